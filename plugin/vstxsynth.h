@@ -1,0 +1,126 @@
+// The gate effect: identity, parameters, programs and state, and the tempo-synchronised engine.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "host/vst/audioeffectx.h"
+#include "plugin/midi_queue.h"
+#include "plugin/program_record.h"
+#include "plugin/swing_map.h"
+
+class VstXSynth : public AudioEffectX {
+ public:
+  explicit VstXSynth(audioMasterCallback audioMaster);
+  ~VstXSynth() override;
+
+  // ---- Parameters (parameters.cpp) ----
+  void setParameter(VstInt32 index, float value) override;
+  float getParameter(VstInt32 index) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  void getParameterName(VstInt32 index, char* text) override;
+
+  // ---- Processing (audio_processing.cpp) ----
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  VstInt32 processEvents(VstEvents* events) override;
+  void setSampleRate(float rate) override;
+  void resume() override;
+  void suspend() override {}
+
+  // ---- Programs and state (programs.cpp, bank_chunk.cpp) ----
+  void setProgram(VstInt32 program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+  bool copyProgram(VstInt32 destination) override;
+  VstInt32 getChunk(void** data, bool isPreset = false) override;
+  VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) override;
+
+  // ---- Identity and capabilities (vstxsynth.cpp) ----
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override;
+  VstInt32 canDo(char* text) override;
+  VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* midiProgramName) override;
+  VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* currentProgram) override;
+  bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
+  float getVu() override { return 0; }
+
+  // ---- Editor side of the engine (audio_processing.cpp) ----
+  // One-slot request to set pattern's next pattern; false while an earlier one is pending.
+  bool setLinkRequest(int pattern, int target);
+  // Copies the six meters into out and zeroes them, under the lock.
+  void fetchMeters(float* out);
+
+  // The live bank, the current program's pattern records, and what is playing (read by the
+  // editor without the lock).
+  ProgramRecord* getPrograms() { return programs; }
+  PatternRecord* getCurrentPatterns() { return currentPatterns; }
+  int getPlayingPattern() const { return playingPattern; }
+  double getPatternPos() const { return patternPos; }
+
+ private:
+  // Loads the default bank file into the programs at construction (default_bank.cpp).
+  void loadDefaultBank();
+  // Engine values derived from the current program's parameters.
+  void applyProgramValues();
+  // The engine's buffers, allocated once at construction and freed at destruction
+  // (audio_processing.cpp), so that processing never allocates.
+  void initEngine();
+  void releaseEngine();
+
+  // ---- Programs and state ----
+  ProgramRecord* programs = nullptr;     // the live bank
+  ProgramRecord* chunkBuffer = nullptr;  // the copy handed to the host by getChunk
+  int channelPrograms[16] = {};
+  std::mutex lock;  // held by every processing call and by fetchMeters
+
+  // ---- Engine targets written by the parameter side ----
+  int requestedPattern = 0;
+  std::atomic<bool> changePending{false};
+  float mixTarget = 0;
+  float swingAmount = 0;
+  int swingUnitTicks = 144;
+  std::atomic<bool> swingPending{false};
+  float dryTarget = 0;
+  float wetTarget = 0;
+  PatternRecord* currentPatterns = nullptr;
+  int chainStart = 0;
+  bool waitingForSwitch = false;
+
+  // ---- Gate envelope state ----
+  double songTicks = 0;
+  double patternAnchor = 0;
+  double patternPos = 0;
+  int playingPattern = 0;
+  SwingMap swingMap;
+  int swingApplyTick = 0;  // the swing-unit boundary at which a pending swing takes effect
+  float envelope = 0;
+  float cachedLaneValue = 0;
+  int cachedLaneIndex = -1;
+  float envelopeCoeff = 0;
+  float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
+  static constexpr int kEnvelopeFrames = 65536;
+
+  // ---- Processing and transport ----
+  MidiQueue midiQueue;
+  double prevPpq = 0;
+  int32_t switchTick = 0;
+  float mix = 0;
+  float dryGain = 0;
+  float wetGain = 0;
+  float levelCoeff = 0;
+  int subBlockLength = 0;
+  int subBlockCountdown = 0;
+  float* workBuffer = nullptr;  // one sub-block of input frames as left/right pairs
+  float meters[6] = {};
+  std::atomic<bool> linkRequested{false};
+  int linkPattern = 0;
+  int linkTarget = 0;
+
+  friend struct EngineAccess;  // white-box access for the engine's tests
+};
