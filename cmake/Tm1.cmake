@@ -4,6 +4,9 @@
 # A GoogleTest executable run by CTest, one test per suite so failures name the suite.
 function(tm1_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS ${T_NAME})  # an empty label list would swallow the properties after it
+  endif()
   find_package(GTest REQUIRED)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)

@@ -1,0 +1,112 @@
+#include "host/platform/settings_store.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string configHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  std::string path(home);
+  if (path.back() != '/') path += '/';
+  return path + ".config";
+}
+
+// Makes path and every missing parent. Folders the system needs are made private (0700), as
+// the config home is expected to be.
+bool makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string filePath(const char* folder, const char* name) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '/') path += '/';
+  return path + name;
+}
+
+}  // namespace
+
+bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize, bool* created) {
+  std::string path = configHome();
+  if (path.empty()) return false;
+  if (path.back() != '/') path += '/';
+  path += relativeFolder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (folderSize <= 0 || path.size() >= static_cast<size_t>(folderSize)) return false;
+
+  struct stat info;
+  const bool existed = stat(path.c_str(), &info) == 0;
+  if (existed && !S_ISDIR(info.st_mode)) return false;
+  if (!existed && !makeFolders(path)) return false;
+  std::memcpy(folder, path.c_str(), path.size() + 1);
+  if (created != nullptr) *created = !existed;
+  return true;
+}
+
+bool writeSettingsFile(const char* folder, const char* name, const void* data, int size) {
+  if (size < 0) return false;
+  const int fd = open(filePath(folder, name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const auto* bytes = static_cast<const char*>(data);
+  int written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, static_cast<size_t>(size - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<int>(n);
+  }
+  const bool closed = close(fd) == 0;
+  return closed && written == size;
+}
+
+bool readSettingsFile(const char* folder, const char* name, void* buffer, int capacity, int* size) {
+  if (capacity < 0) return false;
+  const int fd = open(filePath(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  // Read one byte past the capacity to tell a value that does not fit from one that just fits;
+  // the extra byte goes to a scratch byte, never into the caller's buffer.
+  auto* bytes = static_cast<char*>(buffer);
+  int total = 0;
+  bool tooLong = false;
+  while (true) {
+    if (total == capacity) {
+      char extra;
+      ssize_t n;
+      do n = read(fd, &extra, 1); while (n < 0 && errno == EINTR);
+      tooLong = n != 0;  // more data, or an error: either way not a usable value
+      break;
+    }
+    const ssize_t n = read(fd, bytes + total, static_cast<size_t>(capacity - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    total += static_cast<int>(n);
+  }
+  close(fd);
+  if (tooLong) return false;
+  if (size != nullptr) *size = total;
+  return true;
+}

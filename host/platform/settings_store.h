@@ -1,0 +1,15 @@
+// The per-user folder that holds a product's settings, one small file per value.
+#pragma once
+
+// Opens the folder <config home>/relativeFolder, creating it and its parents when missing, and
+// copies its path into folder (folderSize bytes). The config home is $XDG_CONFIG_HOME when it
+// is an absolute path, else $HOME/.config. *created is set to whether this call made the folder.
+// False when there is no config home, the folder cannot be made, or its path does not fit.
+bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize, bool* created);
+
+// Writes size bytes as the whole content of folder/name. True when all were written.
+bool writeSettingsFile(const char* folder, const char* name, const void* data, int size);
+
+// Reads folder/name into buffer (capacity bytes) and sets *size to its length. False when the
+// file is missing or unreadable, or holds more than capacity bytes.
+bool readSettingsFile(const char* folder, const char* name, void* buffer, int capacity, int* size);

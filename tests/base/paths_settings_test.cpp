@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/paths.h"
+#include "base/settings.h"
+#include "tests/base/temp_folder.h"
+
+namespace {
+
+struct AppendCase {
+  std::string path;
+  std::string component;
+  std::string expected;
+};
+
+TEST(Paths, AppendPathAddsOneSeparatorWhenNeeded) {
+  const AppendCase cases[] = {
+      {"/data", "x", "/data/x"},
+      {"/data/", "x", "/data/x"},
+      {"", "x", "x"},
+      {"/data", "/x", "/data//x"},  // the component is not trimmed
+      {"/data", "", "/data/"},
+      {std::string(257, 'p'), "x", std::string(257, 'p') + "/x"},  // exactly 259 characters
+  };
+  for (const AppendCase& c : cases) {
+    char path[kMaxPath];
+    std::strcpy(path, c.path.c_str());
+    EXPECT_TRUE(appendPath(path, c.component.c_str())) << c.path;
+    EXPECT_EQ(std::string(path), c.expected) << c.path;
+  }
+}
+
+TEST(Paths, JoinPathJoinsComponentsWithSingleSeparators) {
+  char out[kMaxPath] = "stale";
+  EXPECT_TRUE(joinPath(out, "/skins/blue", "knob.bmp", nullptr));
+  EXPECT_STREQ(out, "/skins/blue/knob.bmp");
+  EXPECT_TRUE(joinPath(out, "", "a", nullptr));
+  EXPECT_STREQ(out, "a");
+  EXPECT_TRUE(joinPath(out, nullptr));
+  EXPECT_STREQ(out, "");
+  EXPECT_TRUE(joinPath(out, "/a/", "b", "c/", "d", nullptr));
+  EXPECT_STREQ(out, "/a/b/c/d");
+}
+
+TEST(Paths, OverlongResultsAreRefusedNotCut) {
+  // Exactly-sized heap buffers, so the sanitizer build sees any write past them.
+  auto buffer = std::make_unique<char[]>(kMaxPath);
+  const std::string base(250, 'b');
+  std::strcpy(buffer.get(), base.c_str());
+  EXPECT_FALSE(appendPath(buffer.get(), "0123456789"));  // 261 characters
+  EXPECT_STREQ(buffer.get(), "");
+
+  const std::string longest(kMaxPath - 1, 'c');
+  EXPECT_TRUE(joinPath(buffer.get(), longest.c_str(), nullptr));
+  EXPECT_EQ(std::string(buffer.get()), longest);
+  EXPECT_FALSE(joinPath(buffer.get(), base.c_str(), "0123456789", "more", nullptr));
+  EXPECT_STREQ(buffer.get(), "");
+  EXPECT_FALSE(joinPath(buffer.get(), std::string(kMaxPath, 'd').c_str(), nullptr));
+  EXPECT_STREQ(buffer.get(), "");
+}
+
+// The folder of this test program, which holds the code of the locations' fallback.
+std::string programFolder() {
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  return exe.substr(0, exe.rfind('/') + 1);
+}
+
+class Locations : public ::testing::Test {
+ protected:
+  TempFolder temp;
+};
+
+TEST_F(Locations, UseTheFirstDataFolderThatHoldsTheProductFolder) {
+  const std::string first = temp.makeFolder("first");  // exists, but without Vantrel/TM1
+  const std::string second = temp.makeFolder("second/Vantrel/TM1");
+  const std::string third = temp.makeFolder("third/Vantrel/TM1");
+  const std::string dirs = "relative/dir::" + first + ":" + temp / "second/" + ":" + temp / "third";
+  setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+  EXPECT_EQ(std::string(skinsFolderPath()), temp / "second/Vantrel/TM1/Skins");
+  EXPECT_EQ(std::string(defaultBankPath()), temp / "second/Vantrel/TM1/Presets/default.fxb");
+
+  // Recomputed at every call: the environment of the moment decides.
+  setenv("XDG_DATA_DIRS", (temp / "third").c_str(), 1);
+  EXPECT_EQ(std::string(skinsFolderPath()), temp / "third/Vantrel/TM1/Skins");
+}
+
+TEST_F(Locations, FallBackToTheLibraryFolder) {
+  setenv("XDG_DATA_DIRS", (temp / "nothing-here").c_str(), 1);
+  EXPECT_EQ(std::string(skinsFolderPath()), programFolder() + "Skins");
+  EXPECT_EQ(std::string(defaultBankPath()), programFolder() + "TM1/Presets/default.fxb");
+}
+
+TEST_F(Locations, ThatWouldNotFitAreEmpty) {
+  // A data folder whose bank path is longer than a path buffer holds (its Skins path just fits).
+  ASSERT_LT(temp.path().string().size(), 200u) << "temporary folder too deep for this test";
+  const std::string deep = temp.makeFolder(std::string(240 - temp.path().string().size(), 'd') + "/Vantrel/TM1");
+  setenv("XDG_DATA_DIRS", deep.substr(0, deep.size() - std::strlen("/Vantrel/TM1")).c_str(), 1);
+  ASSERT_LT(deep.size(), static_cast<size_t>(kMaxPath));
+  EXPECT_STREQ(defaultBankPath(), "");
+  EXPECT_EQ(std::string(skinsFolderPath()), deep + "/Skins");  // still fits
+}
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    setenv("HOME", (temp / "home").c_str(), 1);
+  }
+  std::string key() const { return temp / "config/Vantrel/Tidemill1"; }
+  TempFolder temp;
+};
+
+TEST_F(Settings, ReadingCreatesTheKeyAndFindsNothing) {
+  char buffer[kSettingSize];
+  EXPECT_FALSE(readSetting("skin", buffer));
+  EXPECT_TRUE(std::filesystem::is_directory(key()));
+  EXPECT_FALSE(readSetting("skin", buffer));
+}
+
+TEST_F(Settings, WrittenValueReadsBack) {
+  char field[kSettingSize];
+  std::memset(field, 'z', sizeof field);  // whatever follows the name is written too
+  std::strcpy(field, "blue");
+  ASSERT_TRUE(writeSetting("skin", field));
+  EXPECT_EQ(std::filesystem::file_size(key() + "/skin"), static_cast<uintmax_t>(kSettingSize));
+
+  char buffer[kSettingSize] = "";
+  ASSERT_TRUE(readSetting("skin", buffer));
+  EXPECT_STREQ(buffer, "blue");
+
+  std::strcpy(field, "green");
+  ASSERT_TRUE(writeSetting("skin", field));
+  ASSERT_TRUE(readSetting("skin", buffer));
+  EXPECT_STREQ(buffer, "green");
+}
+
+TEST_F(Settings, StoredValuesThatDoNotFitOrEndAreHandled) {
+  char buffer[kSettingSize];
+  EXPECT_FALSE(readSetting("skin", buffer));  // makes the key
+  temp.writeFile("config/Vantrel/Tidemill1/skin", std::string(kSettingSize + 1, 'x'));
+  EXPECT_FALSE(readSetting("skin", buffer));
+
+  // A full-size value without a zero is cut so the caller always gets a string.
+  temp.writeFile("config/Vantrel/Tidemill1/skin", std::string(kSettingSize, 'y'));
+  ASSERT_TRUE(readSetting("skin", buffer));
+  EXPECT_EQ(std::string(buffer), std::string(kSettingSize - 1, 'y'));
+
+  temp.writeFile("config/Vantrel/Tidemill1/skin", "short");
+  std::memset(buffer, '#', sizeof buffer);
+  ASSERT_TRUE(readSetting("skin", buffer));
+  EXPECT_STREQ(buffer, "short");
+}
+
+TEST_F(Settings, NamesThatLeaveTheKeyAreRefused) {
+  char field[kSettingSize] = "evil";
+  char buffer[kSettingSize];
+  temp.writeFile("config/Vantrel/secret", "outside");
+  for (const char* name : {"", ".", "..", "../secret", "a/b", "/tmp/x"}) {
+    EXPECT_FALSE(writeSetting(name, field)) << name;
+    EXPECT_FALSE(readSetting(name, buffer)) << name;
+  }
+  std::ifstream outside(temp / "config/Vantrel/secret");
+  std::string content;
+  outside >> content;
+  EXPECT_EQ(content, "outside");
+  EXPECT_TRUE(writeSetting("..skin", field));  // dots inside a name are fine
+}
+
+TEST_F(Settings, KeyFolderFollowsTheEnvironment) {
+  char field[kSettingSize] = "blue";
+  for (const char* config : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+    if (config) {
+      setenv("XDG_CONFIG_HOME", config, 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(temp / "home");
+    ASSERT_TRUE(writeSetting("skin", field)) << (config ? config : "unset");
+    EXPECT_TRUE(std::filesystem::exists(temp / "home/.config/Vantrel/Tidemill1/skin"));
+  }
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_FALSE(writeSetting("skin", field));
+}
+
+}  // namespace
