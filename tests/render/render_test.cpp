@@ -1,0 +1,634 @@
+// tm1-render through its command line, as a person or a script runs it: against a recording test
+// plug-in (which logs everything its host hands it), a third-party plug-in and, when built,
+// Tidemill1 itself.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/host/fx_bank_file.h"
+
+extern char** environ;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string buildDir() {
+  const char* dir = std::getenv("TM1_BUILD_DIR");
+  return dir ? dir : "";
+}
+
+std::string renderBinary() {
+  const std::string inBuild = buildDir() + "/tools/tm1-render/tm1-render";
+  return !buildDir().empty() && fileExists(inBuild) ? inBuild : TM1_RENDER_BINARY;
+}
+
+const std::string kRecorder = TM1_RECORDER_PLUGIN;
+const std::string kNoEntry = TM1_NO_ENTRY_PLUGIN;
+const std::string kZamComp = "/usr/lib/vst/ZamComp-vst.so";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Event {
+  long frame;  // rendered frame: block start + offset
+  int status;
+  int note;
+  int velocity;
+};
+
+struct ProcessCall {
+  int frames = 0;
+  bool inPlace = false;
+  double ppq = 0, tempo = 0, cycleStart = 0, cycleEnd = 0, samplePos = 0, barStart = 0;
+  int flags = 0;
+};
+
+// What the recorder logged: every line, the processing calls in order and the MIDI events with
+// the rendered frame they fall on.
+struct RecorderLog {
+  std::vector<std::string> lines;
+  std::vector<ProcessCall> calls;
+  std::vector<Event> events;
+
+  bool has(const std::string& line) const {
+    for (const std::string& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+  size_t indexOf(const std::string& line) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return i;
+    return lines.size();
+  }
+};
+
+RecorderLog parseLog(const std::string& text) {
+  RecorderLog log;
+  std::istringstream in(text);
+  std::string line;
+  long blockStart = 0;
+  std::vector<Event> pending;
+  while (std::getline(in, line)) {
+    log.lines.push_back(line);
+    ProcessCall call;
+    int inPlace = 0;
+    int delta, status, note, velocity;
+    if (std::sscanf(line.c_str(), "process %d %d %lf %lf %d %lf %lf %lf %lf", &call.frames, &inPlace,
+                    &call.ppq, &call.tempo, &call.flags, &call.cycleStart, &call.cycleEnd,
+                    &call.samplePos, &call.barStart) == 9) {
+      call.inPlace = inPlace != 0;
+      for (Event& event : pending) {
+        event.frame += blockStart;
+        log.events.push_back(event);
+      }
+      pending.clear();
+      log.calls.push_back(call);
+      blockStart += call.frames;
+    } else if (std::sscanf(line.c_str(), "event %d %x %d %d", &delta, &status, &note, &velocity) == 4) {
+      pending.push_back({delta, status, note, velocity});
+    }
+  }
+  return log;
+}
+
+struct Audio {
+  int channels = 0;
+  int rate = 0;
+  int format = 0;
+  std::vector<float> samples;  // interleaved
+  long frames() const { return channels ? static_cast<long>(samples.size()) / channels : 0; }
+};
+
+Audio readAudio(const std::string& path) {
+  Audio audio;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return audio;
+  audio.channels = info.channels;
+  audio.rate = info.samplerate;
+  audio.format = info.format;
+  audio.samples.resize(static_cast<size_t>(info.frames) * info.channels);
+  sf_readf_float(file, audio.samples.data(), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+// The display column of every parameter row in an --info listing, found from its header.
+std::vector<std::string> displayColumn(const std::string& info) {
+  std::vector<std::string> displays;
+  std::istringstream in(info);
+  std::string line;
+  size_t displayAt = std::string::npos, labelAt = std::string::npos;
+  while (std::getline(in, line)) {
+    if (displayAt == std::string::npos) {
+      if (line.find("  index  name") == 0) {
+        displayAt = line.find("display");
+        labelAt = line.find("label");
+      }
+      continue;
+    }
+    if (line.size() < displayAt || line.find("Program names:") == 0) break;
+    std::string display = line.substr(displayAt, labelAt - displayAt);
+    while (!display.empty() && display.back() == ' ') display.pop_back();
+    displays.push_back(display);
+  }
+  return displays;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tm1-render-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+
+  // Runs tm1-render with the arguments and extra environment entries ("NAME=value"); standard
+  // input is empty and both outputs go to files, so that neither is a terminal.
+  // With errTerminal, standard error is that terminal instead (err stays empty).
+  // With workDir, it runs in that folder.
+  RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const char* errTerminal = nullptr, const char* workDir = nullptr) {
+    const std::string binary = renderBinary();
+    std::vector<std::string> argStrings = {binary};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = env;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string outPath = path("stdout.txt"), errPath = path("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (workDir) posix_spawn_file_actions_addchdir_np(&actions, workDir);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errTerminal) {
+      posix_spawn_file_actions_addopen(&actions, 2, errTerminal, O_RDWR | O_NOCTTY, 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    RunResult result;
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << binary;
+      return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(outPath);
+    if (!errTerminal) result.err = readFile(errPath);
+    return result;
+  }
+
+  // Runs the recorder with its log in the test folder and returns the parsed log.
+  RecorderLog runRecorder(const std::vector<std::string>& args, RunResult* outcome = nullptr,
+                          std::vector<std::string> env = {}) {
+    std::vector<std::string> full = {"--plugin", kRecorder};
+    full.insert(full.end(), args.begin(), args.end());
+    env.push_back("TM1_RECORDER_LOG=" + path("recorder.log"));
+    const RunResult result = run(full, env);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress and no message when stderr is not a terminal
+    if (outcome) *outcome = result;
+    return parseLog(readFile(path("recorder.log")));
+  }
+
+  std::string dir;
+};
+
+constexpr double kQuarterPerFrame = 120.0 / (60.0 * 48000.0);  // 120 BPM at 48 kHz
+
+// ---- Identity --------------------------------------------------------------------------------
+
+TEST_F(RenderTest, InfoListsIdentityParametersAndPrograms) {
+  RunResult result;
+  runRecorder({"--program", "1", "--param", "0=0.25", "--param", "1=1", "--info"}, &result);
+  const std::string& info = result.out;
+  EXPECT_TRUE(contains(info, "Effect name:     Recorder\n")) << info;
+  EXPECT_TRUE(contains(info, "Vendor:          Tidemill tests\n"));
+  EXPECT_TRUE(contains(info, "Product:         Recorder test plug-in\n"));
+  EXPECT_TRUE(contains(info, "Vendor version:  1234\n"));
+  EXPECT_TRUE(contains(info, "Unique ID:       'Rcdr' (1382245490)\n"));
+  EXPECT_TRUE(contains(info, "Inputs:          2\n"));
+  EXPECT_TRUE(contains(info, "Outputs:         2\n"));
+  EXPECT_TRUE(contains(info, "Flags:           replacing yes, program chunks yes, editor no\n"));
+  EXPECT_TRUE(contains(info, "Programs:        3 (current 1)\n"));
+  EXPECT_TRUE(contains(info, "Parameters:      2\n"));
+  EXPECT_TRUE(contains(info, "      0  Gain  0.250    x\n")) << info;
+  EXPECT_TRUE(contains(info, "      1  Mode  Gate     \n")) << info;
+  EXPECT_TRUE(contains(info, "Program names:\n      0  Alpha\n      1  Beta\n      2  Gamma\n"));
+}
+
+TEST_F(RenderTest, InfoOnAThirdPartyPlugin) {
+  if (!fileExists(kZamComp)) GTEST_SKIP() << kZamComp << " is not installed (zam-plugins)";
+  const RunResult result = run({"--plugin", kZamComp, "--info"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(contains(result.out, "Effect name:     ZamComp\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "Parameters:      8\n"));
+  EXPECT_EQ(displayColumn(result.out).size(), 8u);
+
+  // It also processes: one output channel, as the plug-in declares.
+  const RunResult rendered = run({"--plugin", kZamComp, "--signal", "tone", "--seconds", "0.1", "--out", path("zam.wav")});
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  const Audio audio = readAudio(path("zam.wav"));
+  EXPECT_EQ(audio.channels, 1);
+  EXPECT_EQ(audio.frames(), 4800);
+}
+
+TEST_F(RenderTest, InfoOnTidemill1) {
+  const std::string plugin = buildDir() + "/Tidemill1.so";
+  if (buildDir().empty() || !fileExists(plugin)) GTEST_SKIP() << plugin << " is not built";
+  const RunResult result = run({"--plugin", plugin, "--info"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(contains(result.out, "  Basic\n")) << result.out;
+  const std::vector<std::string> expected = {"A", "25/75", "50.0%", "QUARTER", "OFF", "-6.02", "+0.00", "Play"};
+  EXPECT_EQ(displayColumn(result.out), expected) << result.out;
+}
+
+TEST_F(RenderTest, BareFileNameLoadsTheFileInTheCurrentFolder) {
+  // "plug.so" is the recorder in the current folder; a library of the same name on the loader's
+  // search path is not what the user asked for and must not be loaded instead.
+  std::filesystem::create_directory(path("work"));
+  std::filesystem::create_directory(path("search"));
+  std::filesystem::copy_file(kRecorder, path("work/plug.so"));
+  std::filesystem::copy_file(kNoEntry, path("search/plug.so"));
+  const RunResult result =
+      run({"--plugin", "plug.so", "--info"}, {"LD_LIBRARY_PATH=" + path("search")}, nullptr, path("work").c_str());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(contains(result.out, "Effect name:     Recorder\n")) << result.out;
+}
+
+TEST_F(RenderTest, HelpListsTheOptions) {
+  const RunResult result = run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  for (const char* option : {"--plugin", "--info", "--program", "--param", "--load-bank", "--save-bank", "--in",
+                             "--signal", "--seconds", "--bars", "--out", "--rate", "--block", "--in-place",
+                             "--tempo", "--start-ppq", "--stopped", "--loop", "--note", "--report"})
+    EXPECT_TRUE(contains(result.out, std::string("  ") + option + " ")) << option;
+}
+
+// ---- Errors ----------------------------------------------------------------------------------
+
+TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
+  // Banks to refuse: cut inside the header, a chunk cut short, another plug-in's bank, and a
+  // chunk bank for the recorder without chunks.
+  fxbank::BankFile bank;
+  bank.kind = fxbank::kChunkBankMagic;
+  bank.effectId = vstFourCC('R', 'c', 'd', 'r');
+  bank.chunk.assign(104, 0);
+  std::string error;
+  ASSERT_TRUE(fxbank::writeBankFile(path("good.fxb"), bank, error));
+  const std::string image = readFile(path("good.fxb"));
+  std::ofstream(path("header.fxb"), std::ios::binary) << image.substr(0, 100);
+  std::ofstream(path("chunk.fxb"), std::ios::binary) << image.substr(0, 200);
+  bank.effectId = vstFourCC('O', 't', 'h', 'r');
+  ASSERT_TRUE(fxbank::writeBankFile(path("other.fxb"), bank, error));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--plugin", path("missing.so"), "--info"}, {}, "does not exist"},
+      {{"--plugin", kNoEntry, "--info"}, {}, "no VST entry point"},
+      {{"--plugin", kRecorder, "--info"}, {"TM1_RECORDER_NULL=1"}, "returned no effect"},
+      {{"--plugin", kRecorder, "--load-bank", path("missing.fxb"), "--info"}, {}, "cannot open bank"},
+      {{"--plugin", kRecorder, "--load-bank", path("header.fxb"), "--info"}, {}, "shorter than the bank header"},
+      {{"--plugin", kRecorder, "--load-bank", path("chunk.fxb"), "--info"}, {}, "its chunk claims 104 bytes"},
+      {{"--plugin", kRecorder, "--load-bank", path("other.fxb"), "--info"}, {}, "belongs to the plug-in 'Othr'"},
+      {{"--plugin", kRecorder, "--load-bank", path("good.fxb")}, {"TM1_RECORDER_NO_CHUNKS=1"}, "does not take program chunks"},
+      {{"--plugin", kRecorder, "--param", "2=0.5", "--info"}, {}, "the plug-in has 2 parameters"},
+      {{"--plugin", kRecorder, "--program", "3", "--info"}, {}, "the plug-in has 3 programs"},
+      {{"--plugin", kRecorder, "--param", "0=1.5"}, {}, "not INDEX=VALUE"},
+      {{"--plugin", kRecorder, "--loop", "2:1", "--out", path("x.wav")}, {}, "not A:B"},
+      {{"--plugin", kRecorder, "--signal", "dc", "--out", path("x.mp3")}, {}, "cannot tell the format"},
+      {{"--plugin", kRecorder, "--frobnicate"}, {}, "unknown option"},
+      {{"--info"}, {}, "no plug-in given"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = run(c.args, c.env);
+    SCOPED_TRACE(c.message);
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("tm1-render: ", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+  }
+}
+
+// ---- Banks -----------------------------------------------------------------------------------
+
+TEST_F(RenderTest, ChunkBankRoundTrip) {
+  runRecorder({"--program", "2", "--param", "0=0.125", "--param", "1=0.75", "--save-bank", path("a.fxb")});
+  fxbank::BankFile saved;
+  std::string error;
+  ASSERT_TRUE(fxbank::readBankFile(path("a.fxb"), saved, error)) << error;
+  EXPECT_EQ(saved.kind, fxbank::kChunkBankMagic);
+  EXPECT_EQ(saved.effectId, vstFourCC('R', 'c', 'd', 'r'));
+  EXPECT_EQ(saved.effectVersion, 7);
+  EXPECT_EQ(saved.numPrograms, 3);
+  EXPECT_EQ(saved.chunk.size(), 104u);
+
+  // A fresh instance takes the chunk (a bank, not a preset) and gives back the same state.
+  RunResult result;
+  const RecorderLog log = runRecorder({"--load-bank", path("a.fxb"), "--info", "--save-bank", path("b.fxb")}, &result);
+  EXPECT_TRUE(log.has("setchunk 104 0"));
+  EXPECT_TRUE(contains(result.out, "Programs:        3 (current 2)\n")) << result.out;
+  EXPECT_EQ(displayColumn(result.out), (std::vector<std::string>{"0.125", "Gate"}));
+  EXPECT_EQ(readFile(path("a.fxb")), readFile(path("b.fxb")));
+}
+
+TEST_F(RenderTest, ProgramBankRoundTripGoesProgramByProgram) {
+  const std::vector<std::string> noChunks = {"TM1_RECORDER_NO_CHUNKS=1"};
+  RunResult result;
+  runRecorder({"--program", "1", "--param", "0=0.25", "--param", "1=1", "--save-bank", path("a.fxb")}, &result,
+              noChunks);
+  fxbank::BankFile saved;
+  std::string error;
+  ASSERT_TRUE(fxbank::readBankFile(path("a.fxb"), saved, error)) << error;
+  ASSERT_EQ(saved.kind, fxbank::kBankMagic);
+  ASSERT_EQ(saved.programs.size(), 3u);
+  EXPECT_EQ(saved.programs[0].name, "Alpha");
+  EXPECT_EQ(saved.programs[1].values, (std::vector<float>{0.25f, 1.0f}));
+  EXPECT_EQ(saved.programs[2].values, (std::vector<float>{0.5f, 0.0f}));
+
+  // Renamed, loaded into a fresh instance: each program is selected and given its name and
+  // values, then the program that was current comes back.
+  saved.programs[2].name = "Renamed";
+  saved.programs[2].values = {0.875f, 0.0f};
+  ASSERT_TRUE(fxbank::writeBankFile(path("b.fxb"), saved, error));
+  const RecorderLog log = runRecorder({"--load-bank", path("b.fxb"), "--program", "2", "--info"}, &result, noChunks);
+  const size_t second = log.indexOf("program 2");
+  ASSERT_LT(second, log.lines.size());
+  EXPECT_LT(log.indexOf("program 1"), second);
+  EXPECT_EQ(log.lines[second + 1], "param 0 0.875");
+  EXPECT_EQ(log.lines[second + 2], "param 1 0");
+  EXPECT_EQ(log.lines[second + 3], "program 0");
+  EXPECT_TRUE(contains(result.out, "      2  Renamed\n")) << result.out;
+  EXPECT_EQ(displayColumn(result.out), (std::vector<std::string>{"0.875", "Plain"}));
+
+  runRecorder({"--load-bank", path("b.fxb"), "--save-bank", path("c.fxb")}, nullptr, noChunks);
+  EXPECT_EQ(readFile(path("b.fxb")), readFile(path("c.fxb")));
+}
+
+// ---- Processing and host time ----------------------------------------------------------------
+
+TEST_F(RenderTest, TimeInfoFollowsTempoAndStartAndOutputLandsInTheFile) {
+  const RecorderLog log = runRecorder({"--signal", "dc", "--seconds", "0.5", "--tempo", "90", "--start-ppq", "2",
+                                       "--block", "256", "--out", path("out.wav")});
+  // The host sets the rate and the block size and resumes before the first processing call.
+  const size_t firstProcess = log.indexOf(log.lines.empty() ? "" : "start") + 1;
+  EXPECT_LT(log.indexOf("rate 48000"), log.indexOf("mains 1"));
+  EXPECT_LT(log.indexOf("block 256"), log.indexOf("mains 1"));
+  ASSERT_LT(firstProcess, log.lines.size());
+  EXPECT_EQ(log.lines[firstProcess].rfind("process ", 0), 0u);
+  EXPECT_LT(log.indexOf("mains 0"), log.lines.size());
+
+  ASSERT_EQ(log.calls.size(), 94u);  // 24000 frames: 93 blocks of 256 and one of 192
+  const double quarterPerFrame = 90.0 / (60.0 * 48000.0);
+  for (size_t i = 0; i < log.calls.size(); ++i) {
+    const ProcessCall& call = log.calls[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(call.frames, i + 1 < log.calls.size() ? 256 : 192);
+    EXPECT_FALSE(call.inPlace);
+    EXPECT_NEAR(call.ppq, 2.0 + i * 256 * quarterPerFrame, 1e-9);
+    EXPECT_EQ(call.tempo, 90.0);
+    EXPECT_NEAR(call.samplePos, call.ppq / quarterPerFrame, 1e-3);
+    EXPECT_EQ(call.barStart, 0.0);
+    EXPECT_EQ(call.flags & (kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid),
+              kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid);
+    EXPECT_EQ(call.flags & (kVstTransportCycleActive | kVstCyclePosValid), 0);
+    EXPECT_EQ((call.flags & kVstTransportChanged) != 0, i == 0);
+  }
+
+  const Audio audio = readAudio(path("out.wav"));
+  EXPECT_EQ(audio.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  EXPECT_EQ(audio.channels, 2);
+  EXPECT_EQ(audio.rate, 48000);
+  ASSERT_EQ(audio.frames(), 24000);
+  for (float sample : audio.samples) ASSERT_EQ(sample, 0.25f);  // dc 0.5 times the default gain 0.5
+}
+
+TEST_F(RenderTest, NotesArriveInTheBlockThatHoldsThemAtTheirOffset) {
+  // From quarter 0.5, blocks of 500: quarter 1 is rendered frame 12000, the first frame of block
+  // 24 (not one past block 23); quarter 2.3 is frame 43200, offset 200 of block 86. Each note-off
+  // follows a sixteenth (6000 frames) later, ahead of a note-on at the same frame; a note before
+  // the start never plays.
+  const RecorderLog log = runRecorder({"--signal", "dc", "--start-ppq", "0.5", "--block", "500", "--seconds", "1.1",
+                                       "--note", "2.3:51", "--note", "1.25:36", "--note", "1:36", "--note", "0.25:40",
+                                       "--out", path("out.wav")});
+  const std::vector<std::vector<long>> expected = {{12000, 0x90, 36, 100}, {18000, 0x80, 36, 0},
+                                                   {18000, 0x90, 36, 100}, {24000, 0x80, 36, 0},
+                                                   {43200, 0x90, 51, 100}, {49200, 0x80, 51, 0}};
+  ASSERT_EQ(log.events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.events[i].frame, expected[i][0]) << i;
+    EXPECT_EQ(log.events[i].status, expected[i][1]) << i;
+    EXPECT_EQ(log.events[i].note, expected[i][2]) << i;
+    EXPECT_EQ(log.events[i].velocity, expected[i][3]) << i;
+  }
+  EXPECT_TRUE(log.has("event 0 90 36 100"));    // block 24, offset 0
+  EXPECT_TRUE(log.has("event 200 90 51 100"));  // block 86, offset 200
+}
+
+TEST_F(RenderTest, LoopWrapsTheSongPositionAndReplaysItsNotes) {
+  const RecorderLog log = runRecorder({"--signal", "dc", "--loop", "1:2", "--seconds", "3", "--note", "1.5:40",
+                                       "--out", path("out.wav")});
+  // The host's loop: the position runs on from 0 and goes back by a quarter whenever it reaches 2.
+  double position = 0;
+  ASSERT_EQ(log.calls.size(), 282u);  // 144000 frames in blocks of 512
+  bool wrapped = false;
+  for (size_t i = 0; i < log.calls.size(); ++i) {
+    const ProcessCall& call = log.calls[i];
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(call.ppq, position, 1e-9);
+    EXPECT_EQ(call.cycleStart, 1.0);
+    EXPECT_EQ(call.cycleEnd, 2.0);
+    EXPECT_EQ(call.flags & (kVstTransportCycleActive | kVstCyclePosValid | kVstTransportPlaying),
+              kVstTransportCycleActive | kVstCyclePosValid | kVstTransportPlaying);
+    position += call.frames * kQuarterPerFrame;
+    if (position >= 2.0) {
+      position -= 1.0;
+      wrapped = true;
+    }
+  }
+  EXPECT_TRUE(wrapped);
+  // Quarter 1.5 comes round at rendered frame 36000 and then once every quarter (24000 frames).
+  std::vector<long> noteOns, noteOffs;
+  for (const Event& event : log.events) (event.status == 0x90 ? noteOns : noteOffs).push_back(event.frame);
+  EXPECT_EQ(noteOns, (std::vector<long>{36000, 60000, 84000, 108000, 132000}));
+  EXPECT_EQ(noteOffs, (std::vector<long>{42000, 66000, 90000, 114000, 138000}));
+}
+
+TEST_F(RenderTest, StoppedTransportHoldsThePosition) {
+  // Stopped, the flags say so and the position stays; notes count in rendered time from the
+  // start (quarter 4 is half a quarter after 3.5: frame 12000).
+  const RecorderLog log = runRecorder({"--signal", "dc", "--stopped", "--start-ppq", "3.5", "--loop", "0:4",
+                                       "--bars", "1", "--note", "4:40", "--out", path("out.wav")});
+  ASSERT_EQ(log.calls.size(), 188u);  // 96000 frames
+  for (const ProcessCall& call : log.calls) {
+    EXPECT_EQ(call.ppq, 3.5);
+    EXPECT_EQ(call.flags & kVstTransportPlaying, 0);
+    EXPECT_EQ(call.flags & (kVstPpqPosValid | kVstTempoValid | kVstCyclePosValid),
+              kVstPpqPosValid | kVstTempoValid | kVstCyclePosValid);
+  }
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[0].frame, 12000);
+  EXPECT_EQ(log.events[1].frame, 18000);
+}
+
+TEST_F(RenderTest, InPlaceHandsTheSameBuffersAndGivesTheSameOutput) {
+  const RecorderLog apart = runRecorder({"--signal", "noise", "--bars", "1", "--block", "300", "--out", path("apart.wav")});
+  const RecorderLog inPlace =
+      runRecorder({"--signal", "noise", "--bars", "1", "--block", "300", "--in-place", "--out", path("in-place.wav")});
+  ASSERT_FALSE(apart.calls.empty());
+  ASSERT_EQ(apart.calls.size(), inPlace.calls.size());
+  for (size_t i = 0; i < apart.calls.size(); ++i) {
+    EXPECT_FALSE(apart.calls[i].inPlace);
+    EXPECT_TRUE(inPlace.calls[i].inPlace);
+  }
+  const Audio a = readAudio(path("apart.wav")), b = readAudio(path("in-place.wav"));
+  ASSERT_EQ(a.frames(), 96000);
+  EXPECT_EQ(a.samples, b.samples);
+  float peak = 0;
+  for (float sample : a.samples) peak = std::max(peak, std::fabs(sample));
+  EXPECT_GT(peak, 0.2f);  // noise at 0.5 times the gain 0.5, not silence
+  EXPECT_LE(peak, 0.25f);
+}
+
+TEST_F(RenderTest, InputFileSetsTheRateAndAMonoFileFeedsBothChannels) {
+  SF_INFO info{};
+  info.channels = 1;
+  info.samplerate = 44100;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path("mono.wav").c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<float> ramp(1000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 1000.0f - 0.5f;
+  sf_writef_float(file, ramp.data(), static_cast<sf_count_t>(ramp.size()));
+  sf_close(file);
+
+  const RecorderLog log = runRecorder({"--in", path("mono.wav"), "--param", "0=1", "--out", path("out.wav")});
+  EXPECT_TRUE(log.has("rate 44100"));
+  EXPECT_FALSE(log.has("rate 48000"));  // the plug-in only ever hears the file's rate
+  const Audio audio = readAudio(path("out.wav"));
+  ASSERT_EQ(audio.channels, 2);
+  EXPECT_EQ(audio.rate, 44100);
+  ASSERT_EQ(audio.frames(), 1000);
+  for (size_t i = 0; i < ramp.size(); ++i) {
+    ASSERT_EQ(audio.samples[2 * i], ramp[i]) << i;
+    ASSERT_EQ(audio.samples[2 * i + 1], ramp[i]) << i;
+  }
+
+  // Other formats by extension; a rate that differs from the file's is refused, not resampled.
+  for (const auto& [name, format] : {std::pair<const char*, int>{"out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+                                     {"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24}}) {
+    runRecorder({"--in", path("mono.wav"), "--out", path(name)});
+    EXPECT_EQ(readAudio(path(name)).format, format) << name;
+    EXPECT_EQ(readAudio(path(name)).frames(), 1000) << name;
+  }
+  const RunResult refused = run({"--plugin", kRecorder, "--in", path("mono.wav"), "--rate", "48000", "--out", path("x.wav")});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_TRUE(contains(refused.err, "no resampling")) << refused.err;
+}
+
+TEST_F(RenderTest, ProgressShowsOnATerminalOnly) {
+  // Every other run has standard error on a file and checks that it stays empty.
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string follower = ptsname(terminal);
+  const RunResult result = run({"--plugin", kRecorder, "--signal", "dc", "--bars", "8", "--out", path("out.wav")}, {},
+                               follower.c_str());
+  EXPECT_EQ(result.status, 0);
+  fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(got));
+  close(terminal);
+  EXPECT_TRUE(contains(shown, "rendering  50%")) << shown;
+  EXPECT_TRUE(contains(shown, "rendering 100%")) << shown;
+}
+
+// The report's lines: bar.beat.eighth and the level in dBFS.
+std::vector<std::pair<std::string, std::string>> reportLines(const std::string& out) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    char position[32], level[32];
+    if (std::sscanf(line.c_str(), " %31[0-9.] %31s dBFS", position, level) == 2) lines.emplace_back(position, level);
+  }
+  return lines;
+}
+
+TEST_F(RenderTest, ReportGivesThePeakOfEveryEighth) {
+  // The recorder in Mode Gate opens the first eighth of each quarter and closes the second.
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  RunResult result;
+  runRecorder({"--param", "0=1", "--param", "1=1", "--signal", "dc", "--start-ppq", "0.5", "--bars", "1", "--report"},
+              &result);
+  EXPECT_EQ(reportLines(result.out), (Lines{{"1.1.2", "-inf"}, {"1.2.1", "-6.02"}, {"1.2.2", "-inf"},
+                                            {"1.3.1", "-6.02"}, {"1.3.2", "-inf"}, {"1.4.1", "-6.02"},
+                                            {"1.4.2", "-inf"}, {"2.1.1", "-6.02"}}))
+      << result.out;
+
+  // Inside a loop the eighths of each pass are reported again.
+  runRecorder({"--param", "0=1", "--param", "1=1", "--signal", "dc", "--loop", "1:2", "--seconds", "1.5",
+               "--report"},
+              &result);
+  EXPECT_EQ(reportLines(result.out), (Lines{{"1.1.1", "-6.02"}, {"1.1.2", "-inf"}, {"1.2.1", "-6.02"},
+                                            {"1.2.2", "-inf"}, {"1.2.1", "-6.02"}, {"1.2.2", "-inf"}}))
+      << result.out;
+}
+
+}  // namespace

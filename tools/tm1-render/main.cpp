@@ -1,0 +1,97 @@
+// tm1-render: an offline VST 2 host. Loads a plug-in through its entry point, sets its state,
+// prints what it reports, loads and saves banks and renders audio through it at a given tempo,
+// transport state, loop and MIDI input.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tools/host/fx_bank_file.h"
+#include "tools/host/plugin_host.h"
+#include "tools/tm1-render/info.h"
+#include "tools/tm1-render/options.h"
+#include "tools/tm1-render/render.h"
+
+namespace {
+
+int fail(const std::string& message, int status = 1) {
+  std::fprintf(stderr, "tm1-render: %s\n", message.c_str());
+  return status;
+}
+
+// The state the options ask for, in the order a host restores a project: bank, program,
+// parameters.
+bool applyState(const PluginHost& host, const Options& options, std::string& error) {
+  const AEffect* effect = host.effect();
+  if (!options.loadBank.empty()) {
+    fxbank::BankFile bank;
+    if (!fxbank::readBankFile(options.loadBank, bank, error)) return false;
+    if (!fxbank::applyBank(host, bank, error)) {
+      error = "bank " + options.loadBank + ": " + error;
+      return false;
+    }
+  }
+  if (options.program >= 0) {
+    if (options.program >= effect->numPrograms) {
+      error = "--program " + std::to_string(options.program) + ": the plug-in has " +
+              std::to_string(effect->numPrograms) + " programs";
+      return false;
+    }
+    host.dispatch(effBeginSetProgram);
+    host.dispatch(effSetProgram, 0, options.program);
+    host.dispatch(effEndSetProgram);
+  }
+  for (const ParamOption& param : options.params) {
+    if (param.index >= effect->numParams) {
+      error = "--param " + std::to_string(param.index) + ": the plug-in has " +
+              std::to_string(effect->numParams) + " parameters";
+      return false;
+    }
+    host.setParameter(param.index, param.value);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!parseOptions(argc, argv, options, error)) return fail(error, 2);
+  if (options.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (!options.info && options.saveBank.empty() && !options.wantsRender() &&
+      options.loadBank.empty() && options.params.empty() && options.program < 0)
+    return fail("nothing to do: give --info, --save-bank, --out or --report (see --help)", 2);
+
+  // The render's rate is known before the plug-in is opened, so that it hears only that one.
+  double rate = options.rate;
+  if (options.wantsRender() && !renderRate(options, rate, error)) return fail(error);
+  options.rate = rate;
+
+  struct stat status;
+  if (stat(options.plugin.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return fail("plug-in file " + options.plugin + " does not exist");
+
+  PluginHost host;
+  host.sampleRate = options.rate;
+  host.blockSize = options.block;
+  if (!host.load(options.plugin)) return fail(host.error());
+  // What a host does straight after opening an effect.
+  host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(options.rate));
+  host.dispatch(effSetBlockSize, 0, options.block);
+
+  if (!applyState(host, options, error)) return fail(error);
+  if (options.info) printInfo(host, options.plugin, stdout);
+  std::fflush(stdout);
+  if (!options.saveBank.empty()) {
+    fxbank::BankFile bank;
+    if (!fxbank::captureBank(host, bank, error) ||
+        !fxbank::writeBankFile(options.saveBank, bank, error))
+      return fail(error);
+  }
+  if (options.wantsRender() && !render(host, options, error)) return fail(error);
+  return 0;
+}

@@ -1,0 +1,215 @@
+#include "tools/tm1-render/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseDouble(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return errno == 0 && end && *end == 0 && std::isfinite(value);
+}
+
+bool parseInt(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && end && *end == 0;
+}
+
+// "A:B" or "I=V": the two halves around the first separator.
+bool split(const std::string& text, char separator, std::string& left, std::string& right) {
+  const size_t at = text.find(separator);
+  if (at == std::string::npos) return false;
+  left = text.substr(0, at);
+  right = text.substr(at + 1);
+  return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage: tm1-render --plugin PATH [options]\n"
+         "\n"
+         "Loads a Linux VST 2 plug-in through its entry point, as a host does, and prints its\n"
+         "identity, handles its banks or renders audio through it.\n"
+         "\n"
+         "Plug-in and state (applied in this order, before printing or processing):\n"
+         "  --plugin PATH        the plug-in library (.so)\n"
+         "  --load-bank FILE     load an .fxb bank ('FBCh' through setChunk, 'FxBk' program by\n"
+         "                       program through setProgram and setParameter)\n"
+         "  --program N          select program N\n"
+         "  --param I=V          set parameter I to V (0..1); repeatable\n"
+         "  --info               print name, vendor, product, version, unique ID, pins, flags,\n"
+         "                       every parameter (index, name, label, display) and program name\n"
+         "  --save-bank FILE     save the state as an .fxb bank ('FBCh' from getChunk, or 'FxBk'\n"
+         "                       for a plug-in without program chunks); taken before rendering\n"
+         "\n"
+         "Audio (processed when one of --in, --signal, --out, --report is given):\n"
+         "  --in FILE            input file, WAV, AIFF or FLAC; a mono file feeds every input\n"
+         "  --signal KIND        tone (440 Hz), noise or dc, each at 0.5 (-6.02 dBFS)\n"
+         "  --seconds S          length; with --in the file's length unless given\n"
+         "  --bars N             length in 4/4 bars at the tempo (default for --signal: 4 bars)\n"
+         "  --out FILE           output file, format from the extension: .wav (32-bit float),\n"
+         "                       .aif/.aiff or .flac (24-bit)\n"
+         "  --rate HZ            sample rate (default 48000; with --in the file's rate)\n"
+         "  --block N            frames per processing call (default 512)\n"
+         "  --in-place           hand the same buffers as input and output\n"
+         "\n"
+         "Host time (4/4):\n"
+         "  --tempo BPM          tempo (default 120)\n"
+         "  --start-ppq Q        song position of the first frame in quarter notes (default 0)\n"
+         "  --stopped            transport stopped: the position stays at --start-ppq\n"
+         "  --loop A:B           cycle from quarter A to quarter B; the song position wraps\n"
+         "  --note Q:N           note-on of MIDI note N at song quarter Q (repeatable), note-off a\n"
+         "                       sixteenth later; inside a loop it plays on every pass; with\n"
+         "                       --stopped, Q counts from --start-ppq in rendered time\n"
+         "  --report             print the output's peak for every eighth note\n"
+         "\n"
+         "  --help               this text\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+  options = Options();
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    // Every option but the flags takes the next argument as its value.
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = name + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    auto number = [&](double& out, double low, double high, bool lowOpen) {
+      std::string text;
+      if (!value(text)) return false;
+      double parsed;
+      if (!parseDouble(text, parsed) || parsed < low || parsed > high || (lowOpen && parsed == low)) {
+        error = name + ": '" + text + "' is not a number in range";
+        return false;
+      }
+      out = parsed;
+      return true;
+    };
+    std::string text;
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--plugin") {
+      if (!value(options.plugin)) return false;
+    } else if (name == "--info") {
+      options.info = true;
+    } else if (name == "--program") {
+      long program;
+      if (!value(text)) return false;
+      if (!parseInt(text, program) || program < 0 || program > 0x7fffffff) {
+        error = "--program: '" + text + "' is not a program number";
+        return false;
+      }
+      options.program = static_cast<int>(program);
+    } else if (name == "--param") {
+      if (!value(text)) return false;
+      std::string left, right;
+      long index;
+      double parsed;
+      if (!split(text, '=', left, right) || !parseInt(left, index) || index < 0 ||
+          index > 0x7fffffff || !parseDouble(right, parsed) || parsed < 0 || parsed > 1) {
+        error = "--param: '" + text + "' is not INDEX=VALUE with a value from 0 to 1";
+        return false;
+      }
+      options.params.push_back({static_cast<int>(index), static_cast<float>(parsed)});
+    } else if (name == "--load-bank") {
+      if (!value(options.loadBank)) return false;
+    } else if (name == "--save-bank") {
+      if (!value(options.saveBank)) return false;
+    } else if (name == "--in") {
+      if (!value(options.inFile)) return false;
+    } else if (name == "--signal") {
+      if (!value(text)) return false;
+      if (text == "tone") {
+        options.signal = Signal::tone;
+      } else if (text == "noise") {
+        options.signal = Signal::noise;
+      } else if (text == "dc") {
+        options.signal = Signal::dc;
+      } else {
+        error = "--signal: '" + text + "' is not tone, noise or dc";
+        return false;
+      }
+    } else if (name == "--seconds") {
+      if (!number(options.seconds, 0, 24 * 3600, false)) return false;
+    } else if (name == "--bars") {
+      if (!number(options.bars, 0, 100000, false)) return false;
+    } else if (name == "--out") {
+      if (!value(options.outFile)) return false;
+    } else if (name == "--rate") {
+      if (!number(options.rate, 1, 4000000, false)) return false;
+      options.rateGiven = true;
+    } else if (name == "--block") {
+      long block;
+      if (!value(text)) return false;
+      if (!parseInt(text, block) || block < 1 || block > (1 << 20)) {
+        error = "--block: '" + text + "' is not a block size from 1 to 1048576";
+        return false;
+      }
+      options.block = static_cast<int>(block);
+    } else if (name == "--in-place") {
+      options.inPlace = true;
+    } else if (name == "--tempo") {
+      if (!number(options.tempo, 0, 10000, true)) return false;
+    } else if (name == "--start-ppq") {
+      if (!number(options.startPpq, 0, 1e9, false)) return false;
+    } else if (name == "--stopped") {
+      options.stopped = true;
+    } else if (name == "--loop") {
+      if (!value(text)) return false;
+      std::string left, right;
+      double a, b;
+      if (!split(text, ':', left, right) || !parseDouble(left, a) || !parseDouble(right, b) ||
+          a < 0 || b <= a || b > 1e9) {
+        error = "--loop: '" + text + "' is not A:B with 0 <= A < B";
+        return false;
+      }
+      options.loop = true;
+      options.loopStart = a;
+      options.loopEnd = b;
+    } else if (name == "--note") {
+      if (!value(text)) return false;
+      std::string left, right;
+      double q;
+      long note;
+      if (!split(text, ':', left, right) || !parseDouble(left, q) || q < 0 || q > 1e9 ||
+          !parseInt(right, note) || note < 0 || note > 127) {
+        error = "--note: '" + text + "' is not Q:N with Q >= 0 and a note from 0 to 127";
+        return false;
+      }
+      options.notes.push_back({q, static_cast<int>(note)});
+    } else if (name == "--report") {
+      options.report = true;
+    } else {
+      error = "unknown option '" + name + "' (see --help)";
+      return false;
+    }
+  }
+  if (options.help) return true;
+  if (options.plugin.empty()) {
+    error = "no plug-in given (--plugin PATH; see --help)";
+    return false;
+  }
+  if (!options.inFile.empty() && options.signal != Signal::none) {
+    error = "--in and --signal exclude each other";
+    return false;
+  }
+  if (options.seconds >= 0 && options.bars >= 0) {
+    error = "--seconds and --bars exclude each other";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,56 @@
+// The command line of tm1-render.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct NoteOption {
+  double ppq = 0;  // song position of the note-on in quarter notes
+  int note = 0;    // MIDI note number 0..127
+};
+
+struct ParamOption {
+  int index = 0;
+  float value = 0;
+};
+
+enum class Signal { none, tone, noise, dc };
+
+struct Options {
+  bool help = false;
+  std::string plugin;
+  bool info = false;
+  int program = -1;  // -1: keep the plug-in's current program
+  std::vector<ParamOption> params;
+  std::string loadBank;
+  std::string saveBank;
+
+  std::string inFile;
+  Signal signal = Signal::none;
+  double seconds = -1;  // -1: not given
+  double bars = -1;
+  std::string outFile;
+  double rate = 48000;
+  bool rateGiven = false;
+  int block = 512;
+  bool inPlace = false;
+
+  double tempo = 120;
+  double startPpq = 0;
+  bool stopped = false;
+  bool loop = false;
+  double loopStart = 0;
+  double loopEnd = 0;
+  std::vector<NoteOption> notes;
+  bool report = false;
+
+  // Audio is processed when there is something to read or to write.
+  bool wantsRender() const {
+    return !outFile.empty() || report || !inFile.empty() || signal != Signal::none;
+  }
+};
+
+// Parses argv[1..]. False with error set to a one-line reason on a bad or unknown option.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+const char* usageText();

@@ -1,0 +1,218 @@
+#include "tools/tm1-render/render.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "tools/host/plugin_host.h"
+#include "tools/tm1-render/audio_io.h"
+#include "tools/tm1-render/transport.h"
+
+namespace {
+
+// The output's peak over one eighth note of the song (or one pass of it, inside a loop).
+struct EighthPeak {
+  int64_t eighth;  // eighth notes from the song's start
+  float peak;
+};
+
+class PeakReport {
+ public:
+  // Adds one processed block, whose frames lie on the song as the segments say.
+  void add(const std::vector<Transport::Segment>& segments, double quarterPerFrame,
+           const std::vector<float*>& outputs) {
+    for (const Transport::Segment& segment : segments) {
+      // A segment that starts behind the last frame follows a loop's wrap: a new pass.
+      bool newPass = segment.ppq < lastPpq;
+      for (int i = 0; i < segment.frames; ++i) {
+        const int frame = segment.offset + i;
+        const double ppq = segment.ppq + i * quarterPerFrame;
+        const int64_t eighth = static_cast<int64_t>(std::floor(ppq * 2.0 + 1e-9));
+        if (peaks.empty() || peaks.back().eighth != eighth || newPass) peaks.push_back({eighth, 0.0f});
+        newPass = false;
+        float& peak = peaks.back().peak;
+        for (float* channel : outputs) {
+          const float value = std::fabs(channel[frame]);
+          if (std::isfinite(value)) {
+            peak = std::max(peak, value);
+          } else {
+            ++nonFinite;
+          }
+        }
+        lastPpq = ppq;
+      }
+    }
+  }
+
+  void print(std::FILE* out) const {
+    std::fprintf(out, "Output peak per eighth note (bar.beat.eighth, dBFS, linear):\n");
+    for (const EighthPeak& entry : peaks) {
+      const int64_t bar = entry.eighth / 8 + 1;
+      const int beat = static_cast<int>(entry.eighth % 8) / 2 + 1;
+      const int half = static_cast<int>(entry.eighth % 2) + 1;
+      char level[16];
+      if (entry.peak > 0) {
+        std::snprintf(level, sizeof level, "%7.2f", 20.0 * std::log10(entry.peak));
+      } else {
+        std::snprintf(level, sizeof level, "%7s", "-inf");
+      }
+      // A bar of 40 characters from -60 dBFS to 0 dBFS, to see the rhythm at a glance.
+      const double db = entry.peak > 0 ? 20.0 * std::log10(entry.peak) : -1000.0;
+      const int length = static_cast<int>(std::clamp((db + 60.0) / 60.0 * 40.0, 0.0, 40.0) + 0.5);
+      std::fprintf(out, "%5lld.%d.%d  %s dBFS  %9.6f  |%s\n", static_cast<long long>(bar), beat,
+                   half, level, entry.peak, std::string(static_cast<size_t>(length), '#').c_str());
+    }
+    if (nonFinite > 0)
+      std::fprintf(out, "%lld output samples were not finite (NaN or infinity)\n",
+                   static_cast<long long>(nonFinite));
+  }
+
+ private:
+  std::vector<EighthPeak> peaks;
+  double lastPpq = -1;
+  int64_t nonFinite = 0;
+};
+
+class Progress {
+ public:
+  explicit Progress(int64_t total) : total(total), shown(total > 0 && isatty(STDERR_FILENO)) {}
+  void update(int64_t done) {
+    if (!shown) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == lastPercent) return;
+    lastPercent = percent;
+    std::fprintf(stderr, "\rrendering %3d%%", percent);
+    std::fflush(stderr);
+  }
+  void finish() {
+    if (shown) std::fprintf(stderr, "\r              \r");
+  }
+
+ private:
+  int64_t total;
+  bool shown;
+  int lastPercent = -1;
+};
+
+}  // namespace
+
+bool renderRate(const Options& options, double& rate, std::string& error) {
+  rate = options.rate;
+  if (options.inFile.empty()) return true;
+  AudioSource source;
+  if (!source.openFile(options.inFile, error)) return false;
+  if (options.rateGiven && source.fileRate() != options.rate) {
+    error = "the input runs at " + std::to_string(static_cast<long>(source.fileRate())) +
+            " Hz, not at --rate " + std::to_string(static_cast<long>(options.rate)) +
+            " Hz (no resampling)";
+    return false;
+  }
+  rate = source.fileRate();
+  return true;
+}
+
+bool render(PluginHost& host, const Options& options, std::string& error) {
+  const AEffect* effect = host.effect();
+  AudioSource source;
+  const double rate = options.rate;
+  int64_t totalFrames = 0;
+  if (!options.inFile.empty()) {
+    if (!source.openFile(options.inFile, error)) return false;
+    if (source.fileRate() != options.rate) {
+      error = "the input runs at " + std::to_string(static_cast<long>(source.fileRate())) +
+              " Hz, not at " + std::to_string(static_cast<long>(options.rate)) + " Hz (no resampling)";
+      return false;
+    }
+    totalFrames = source.fileFrames();
+  } else {
+    source.useSignal(options.signal == Signal::none ? Signal::tone : options.signal, rate);
+    totalFrames = std::llround(4 * 4 * 60.0 / options.tempo * rate);  // four bars
+  }
+  if (options.seconds >= 0) totalFrames = std::llround(options.seconds * rate);
+  if (options.bars >= 0) totalFrames = std::llround(options.bars * 4 * 60.0 / options.tempo * rate);
+  if (totalFrames > (int64_t(1) << 34)) {
+    error = "the render would be longer than 2^34 frames";
+    return false;
+  }
+
+  const int inputs = std::max(effect->numInputs, 0);
+  const int outputs = std::max(effect->numOutputs, 0);
+  constexpr int kMaxChannels = 256;
+  if (inputs > kMaxChannels || outputs > kMaxChannels) {
+    error = "the plug-in declares " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
+            " outputs, more than " + std::to_string(kMaxChannels);
+    return false;
+  }
+  if (!options.outFile.empty() && outputs == 0) {
+    error = "the plug-in has no outputs to write";
+    return false;
+  }
+  AudioSink sink;
+  if (!options.outFile.empty() && !sink.open(options.outFile, outputs, rate, error)) return false;
+
+  // In place, inputs and outputs are the same buffers; the outputs past the inputs start silent.
+  const int block = options.block;
+  const int inputBuffers = options.inPlace ? std::max(inputs, outputs) : inputs;
+  std::vector<std::vector<float>> inputStorage(static_cast<size_t>(inputBuffers),
+                                               std::vector<float>(block, 0.0f));
+  std::vector<std::vector<float>> outputStorage(
+      options.inPlace ? 0 : static_cast<size_t>(outputs), std::vector<float>(block, 0.0f));
+  std::vector<float*> inputPointers, outputPointers;
+  for (auto& buffer : inputStorage) inputPointers.push_back(buffer.data());
+  for (int c = 0; c < outputs; ++c)
+    outputPointers.push_back(options.inPlace ? inputStorage[c].data() : outputStorage[c].data());
+
+  host.sampleRate = rate;
+  host.blockSize = block;
+  host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+  host.dispatch(effSetBlockSize, 0, block);
+  host.dispatch(effMainsChanged, 0, 1);
+  host.dispatch(effStartProcess);
+
+  Transport transport(options, rate);
+  PeakReport report;
+  Progress progress(totalFrames);
+  std::vector<VstEvent*> eventPointers;
+  const bool replacing = (effect->flags & effFlagsCanReplacing) != 0 || !effect->process;
+  bool written = true;
+  for (int64_t done = 0; done < totalFrames;) {
+    const int frames = static_cast<int>(std::min<int64_t>(block, totalFrames - done));
+    source.read(inputPointers.data(), inputs, frames);
+    for (int c = inputs; c < inputBuffers; ++c) std::fill_n(inputPointers[c], frames, 0.0f);
+    if (!options.inPlace)
+      for (auto& buffer : outputStorage) std::fill_n(buffer.data(), frames, 0.0f);
+
+    transport.fillTimeInfo(host.timeInfo);
+    const std::vector<Transport::Segment>& segments = transport.segments(frames);
+    const std::vector<VstMidiEvent>& events = transport.events(frames);
+    if (!events.empty()) {
+      eventPointers.clear();
+      for (const VstMidiEvent& event : events)
+        eventPointers.push_back(reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&event)));
+      host.sendEvents(eventPointers);
+    }
+    if (replacing) {
+      host.processReplacing(inputPointers.data(), outputPointers.data(), frames);
+    } else {
+      host.process(inputPointers.data(), outputPointers.data(), frames);
+    }
+    if (options.report) report.add(segments, transport.quartersPerFrame(), outputPointers);
+    if (!options.outFile.empty() && written) written = sink.write(outputPointers.data(), frames);
+    transport.advance(frames);
+    done += frames;
+    progress.update(done);
+  }
+  progress.finish();
+
+  host.dispatch(effStopProcess);
+  host.dispatch(effMainsChanged, 0, 0);
+  if (!sink.close() || !written) {
+    error = "cannot write audio file " + options.outFile;
+    return false;
+  }
+  if (options.report) report.print(stdout);
+  return true;
+}
