@@ -1,0 +1,258 @@
+#include "host/gui/cframe.h"
+
+#include <algorithm>
+
+#include "host/gui/cbitmap.h"
+#include "host/gui/cinputsource.h"
+#include "host/vst/aeffguieditor.h"
+
+namespace VSTGUI {
+
+CFrame::CFrame(const CRect& size, void* pSystemWindow, void* pEditor)
+    : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor) {
+  pParentFrame = this;
+  const int w = static_cast<int>(std::max<CCoord>(size.width(), 1));
+  const int h = static_cast<int>(std::max<CCoord>(size.height(), 1));
+  backSurface = createPlatformSurface(w, h);
+  backContext = new CDrawContext(this, backSurface);
+  if (pSystemWindow && backSurface) window = createPlatformWindow(pSystemWindow, w, h);
+}
+
+CFrame::~CFrame() {
+  removeAll(true);
+  delete window;
+  delete backContext;
+  delete backSurface;
+}
+
+void* CFrame::getWindow() const { return window ? window->nativeWindow() : nullptr; }
+
+// ---- views
+
+bool CFrame::addView(CView* pView) {
+  if (!pView || isChild(pView)) return false;
+  views.push_back(pView);
+  pView->attached(this);
+  pView->setDirty(true);
+  return true;
+}
+
+bool CFrame::removeView(CView* pView, const bool& withForget) {
+  auto it = std::find(views.begin(), views.end(), pView);
+  if (it == views.end()) return false;
+  views.erase(it);
+  if (pModalView == pView) pModalView = nullptr;
+  if (pEditView == pView) pEditView = nullptr;
+  pView->removed(this);
+  if (withForget) pView->forget();
+  return true;
+}
+
+void CFrame::removeAll(const bool& withForget) {
+  pModalView = nullptr;
+  pEditView = nullptr;
+  // Taken out one at a time, so that a view's removal never sees a view already deleted.
+  while (!views.empty()) {
+    CView* v = views.back();
+    views.pop_back();
+    v->removed(this);
+    if (withForget) v->forget();
+  }
+}
+
+CView* CFrame::getView(long index) const {
+  return (index >= 0 && index < getNbViews()) ? views[static_cast<size_t>(index)] : nullptr;
+}
+
+bool CFrame::isChild(CView* pView) const {
+  return std::find(views.begin(), views.end(), pView) != views.end();
+}
+
+CView* CFrame::getViewAt(const CPoint& where) const {
+  if (pModalView && pModalView->size.pointInside(where)) return pModalView;
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    if ((*it)->size.pointInside(where)) return *it;
+  return nullptr;
+}
+
+CView* CFrame::getCurrentView() {
+  CPoint where;
+  if (!getCurrentLocation(where)) return nullptr;
+  return getViewAt(where);
+}
+
+long CFrame::setModalView(CView* pView) {
+  if (pView && pModalView && pModalView != pView) return -1;
+  pModalView = pView;
+  return 0;
+}
+
+void CFrame::beginEdit(long index) {
+  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->beginEdit(static_cast<VstInt32>(index));
+}
+
+void CFrame::endEdit(long index) {
+  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->endEdit(static_cast<VstInt32>(index));
+}
+
+void CFrame::setBackground(CBitmap* background) {
+  CView::setBackground(background);
+  needsFullDraw = true;
+}
+
+// ---- drawing
+
+void CFrame::drawBackground(const CRect& area) {
+  if (!pBackground) return;
+  CRect full(0, 0, size.width(), size.height());
+  backContext->setClipRect(area);
+  pBackground->draw(backContext, full);
+}
+
+void CFrame::drawView(CView* pView) {
+  if (!pView || !backContext) return;
+  CRect area(pView->size);
+  area.bound(CRect(0, 0, size.width(), size.height()));
+  if (!area.isEmpty()) {
+    if (pView->getTransparency()) {
+      // What lies under a transparent view shows through it: the background, then every view
+      // below it, cut to its rectangle.
+      drawBackground(area);
+      for (CView* below : views) {
+        if (below == pView) break;
+        if (!below->size.rectOverlap(area)) continue;
+        backContext->setClipRect(area);
+        below->draw(backContext);
+      }
+    }
+    backContext->setClipRect(area);
+    pView->draw(backContext);
+    backContext->resetClipRect();
+  }
+  pView->setDirty(false);
+}
+
+void CFrame::draw(CDrawContext* pContext) {
+  if (!backContext) return;
+  needsFullDraw = false;
+  drawBackground(CRect(0, 0, size.width(), size.height()));
+  backContext->resetClipRect();
+  for (size_t i = 0; i < views.size(); i++)
+    if (views[i] != pModalView) drawView(views[i]);
+  if (pModalView && isChild(pModalView)) drawView(pModalView);
+  setDirty(false);
+  present();
+}
+
+void CFrame::invalidate(const CRect& rect) {
+  for (CView* v : views)
+    if (v->size.rectOverlap(rect)) v->setDirty(true);
+}
+
+void CFrame::present() {
+  if (!backContext) return;
+  CRect changed = backContext->takeTouchedArea();
+  if (window && !changed.isEmpty()) window->present(backSurface, changed);
+}
+
+void CFrame::idle() {
+  // An idle from inside a mouse loop (a host may answer the loop's idle call with the editor's
+  // idle) still draws what became dirty; any other nested idle does nothing.
+  if (inIdle && !inMouse) return;
+  const bool outerIdle = inIdle;
+  inIdle = true;
+  // Inside a mouse loop (a host may run the editor's idle from the idle call the loop makes) only
+  // exposures are taken, so that no second press starts a loop inside the first.
+  if (window) window->processEvents(*this, inMouse);
+  if (needsFullDraw || bDirty) {
+    draw();
+  } else {
+    // Every dirty view is drawn, in order; a view that lies over one drawn before it is drawn
+    // again too, so that it stays on top. The modal view (an open about box) comes last.
+    std::vector<CRect> drawn;
+    for (size_t i = 0; i < views.size(); i++) {
+      CView* v = views[i];
+      if (v == pModalView) continue;
+      bool redraw = v->isDirty();
+      for (size_t k = 0; !redraw && k < drawn.size(); k++) redraw = v->size.rectOverlap(drawn[k]);
+      if (redraw) {
+        drawView(v);
+        drawn.push_back(v->size);
+      }
+    }
+    if (pModalView && isChild(pModalView)) {
+      bool redraw = pModalView->isDirty();
+      for (size_t k = 0; !redraw && k < drawn.size(); k++)
+        redraw = pModalView->size.rectOverlap(drawn[k]);
+      if (redraw) drawView(pModalView);
+    }
+  }
+  present();
+  inIdle = outerIdle;
+}
+
+void CFrame::doIdleStuff() {
+  if (input) input->advance();
+  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->doIdleStuff();
+  if (window) {
+    window->processEvents(*this, true);
+    present();
+    window->pause();
+  }
+}
+
+void CFrame::windowExposed(const CRect& area) {
+  if (window && backSurface) window->present(backSurface, area);
+}
+
+void CFrame::windowMouseDown(const CPoint& where, long buttons) {
+  CPoint p(where);
+  mouse(backContext, p, buttons);
+}
+
+// ---- mouse
+
+void CFrame::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
+  if (inMouse) return;
+  struct Flag {
+    bool& f;
+    explicit Flag(bool& flag) : f(flag) { f = true; }
+    ~Flag() { f = false; }
+  } busy(inMouse);
+  if (!pContext) pContext = backContext;
+  if (buttons == -1) buttons = getCurrentMouseButtons();
+  if (pModalView) {
+    if (pModalView->getMouseEnabled() && pModalView->hitTest(where, buttons))
+      pModalView->mouse(pContext, where, buttons);
+    present();
+    return;
+  }
+  for (size_t i = views.size(); i-- > 0;) {
+    CView* v = views[i];
+    if (v->getMouseEnabled() && v->hitTest(where, buttons)) {
+      v->mouse(pContext, where, buttons);
+      break;
+    }
+  }
+  present();
+}
+
+bool CFrame::getCurrentLocation(CPoint& where) {
+  if (window) return window->mouseLocation(where);
+  if (input) {
+    where = input->getLocation();
+    return true;
+  }
+  where = CPoint();
+  return false;
+}
+
+long CFrame::getCurrentMouseButtons() {
+  if (window) return window->mouseButtons();
+  if (input) return input->getButtons();
+  return 0;
+}
+
+bool CFrame::writePng(const char* path) { return backSurface && path && backSurface->writePng(path); }
+
+}  // namespace VSTGUI

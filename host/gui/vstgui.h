@@ -1,0 +1,22 @@
+// The toolkit core in one include (namespace VSTGUI, the version-3 class shapes).
+//
+//   cgeometry.h        CPoint, CRect (half-open), CColor, the standard colours and the global
+//                      transparent key kTransparentCColor
+//   creferencecounter.h  remember() / forget()
+//   cbitmap.h          CBitmap: picture, size, draw / drawTransparent / drawAlphaBlend
+//   cdrawcontext.h     CDrawContext, COffscreenContext, fonts (CFont ids 0..7), faces, alignment,
+//                      mouse bits (CButton)
+//   cview.h            CView, CControlListener, CControl
+//   cframe.h           CFrame: views, modal and edit view, idle redraw, mouse dispatch, PNG output
+//   cinputsource.h     CInputSource, CScriptedInput: the mouse of a frame without a window
+//   cplatform.h        the seam to the backends in host/platform/ (surfaces, windows)
+//
+// The editor base AEffGUIEditor is in host/vst/aeffguieditor.h.
+#pragma once
+
+#include "host/gui/cbitmap.h"
+#include "host/gui/cdrawcontext.h"
+#include "host/gui/cframe.h"
+#include "host/gui/cgeometry.h"
+#include "host/gui/cinputsource.h"
+#include "host/gui/cview.h"

@@ -1,0 +1,73 @@
+#include "host/vst/aeffguieditor.h"
+
+#include "host/gui/cframe.h"
+#include "host/vst/audioeffectx.h"
+
+VstInt32 AEffGUIEditor::knobMode = kCircularMode;
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
+  if (effect) effect->setEditor(this);
+}
+
+AEffGUIEditor::~AEffGUIEditor() {
+  delete frame;
+  frame = nullptr;
+}
+
+bool AEffGUIEditor::getRect(ERect** ppRect) {
+  if (!ppRect) return false;
+  *ppRect = &rect;
+  return true;
+}
+
+bool AEffGUIEditor::open(void* ptr) {
+  AEffEditor::open(ptr);
+  return true;
+}
+
+void AEffGUIEditor::close() {
+  delete frame;
+  frame = nullptr;
+  AEffEditor::close();
+}
+
+void AEffGUIEditor::idle() {
+  if (updateFlag) {
+    updateFlag = false;
+    update();
+  }
+  if (frame) frame->idle();
+}
+
+void AEffGUIEditor::draw(ERect* pRect) {
+  if (frame) frame->draw();
+}
+
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
+  if (!frame) return false;
+  VSTGUI::CView* target = frame->getEditView();
+  return target && target->onKeyDown(keyCode) != -1;
+}
+
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
+  if (!frame) return false;
+  VSTGUI::CView* target = frame->getEditView();
+  return target && target->onKeyUp(keyCode) != -1;
+}
+
+bool AEffGUIEditor::setKnobMode(VstInt32 val) {
+  knobMode = val;
+  return true;
+}
+
+void AEffGUIEditor::beginEdit(VstInt32 index) {
+  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(index);
+}
+
+void AEffGUIEditor::endEdit(VstInt32 index) {
+  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(index);
+}
+
+void AEffGUIEditor::doIdleStuff() {
+  if (effect) effect->masterIdle();
+}

@@ -1,0 +1,63 @@
+// The editor base for editors drawn with the toolkit: it reports its rectangle to the host, keeps
+// the host's window at open, owns the frame that a derived editor creates there, and drives the
+// frame from the host's idle calls.
+#pragma once
+
+#include "host/vst/aeffeditor.h"
+
+namespace VSTGUI {
+class CFrame;
+}
+
+// Knob modes (the editor-wide setting the host may change).
+enum { kCircularMode = 0, kRelativCircularMode, kLinearMode };
+
+class AEffGUIEditor : public AEffEditor {
+ public:
+  // Builds the editor and makes it the effect's editor (the effect owns it from then on).
+  explicit AEffGUIEditor(AudioEffect* effect);
+  // Deletes the frame if it is still there.
+  ~AEffGUIEditor() override;
+
+  // Called by the effect when a parameter changed; the default does nothing.
+  virtual void setParameter(VstInt32 index, float value) {}
+
+  // The editor rectangle (rect, set by the derived editor).
+  bool getRect(ERect** ppRect) override;
+  // Keeps the host's window; a derived editor creates its frame there.
+  bool open(void* ptr) override;
+  // Deletes the frame, if any, and forgets the window.
+  void close() override;
+  // Runs update() once if an update was requested since the last idle, then lets the frame take
+  // its events and redraw its dirty views.
+  void idle() override;
+  // Redraws the whole frame.
+  void draw(ERect* pRect) override;
+  bool onKeyDown(VstKeyCode& keyCode) override;
+  bool onKeyUp(VstKeyCode& keyCode) override;
+
+  // The update hook (default: nothing) and its request.
+  virtual void update() {}
+  virtual void postUpdate() { updateFlag = true; }
+
+  // The knob mode shared by every editor: kCircularMode, kRelativCircularMode or kLinearMode.
+  bool setKnobMode(VstInt32 val) override;
+  static VstInt32 getKnobMode() { return knobMode; }
+
+  // A user's change of the parameter index starts and ends (forwarded to the effect).
+  virtual void beginEdit(VstInt32 index);
+  virtual void endEdit(VstInt32 index);
+
+  // The idle work inside a mouse loop: the host gets its idle call.
+  virtual void doIdleStuff();
+
+  VSTGUI::CFrame* getFrame() const { return frame; }
+
+ protected:
+  ERect rect = {0, 0, 0, 0};
+  VSTGUI::CFrame* frame = nullptr;
+  bool updateFlag = false;
+
+ private:
+  static VstInt32 knobMode;
+};
