@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class VstXSynth;
+struct VstMidiEvent;
 
 struct QueuedEvent {
   int32_t deltaFrames;  // frame offset in the block
@@ -21,4 +22,18 @@ struct MidiQueue {
   QueuedEvent events[kCapacity];
   int readIndex = 0;
   int count = 0;
+
+  using Action = void (*)(VstXSynth& effect, const QueuedEvent& event);
+
+  void clear() { readIndex = count = 0; }
+  // Queues a note-on, note-off, control change, pitch bend or channel pressure; a note-on with a
+  // velocity above 0 gets noteOnAction. Other messages, and anything once the queue is full, are
+  // not queued (the answer is false). An offset below -1 would make the position in the block
+  // run backwards: such an event is queued at offset 0 and so applies at the block's start.
+  // An offset of -1 is kept and never applied.
+  bool push(const VstMidiEvent& event, Action noteOnAction);
+  // Ascending by offset compared as unsigned 32-bit numbers, so that -1 sorts last.
+  void sortByOffset();
+  // The next event to apply, or null.
+  const QueuedEvent* next() const { return readIndex < count ? &events[readIndex] : nullptr; }
 };

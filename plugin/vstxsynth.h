@@ -72,6 +72,17 @@ class VstXSynth : public AudioEffectX {
   // (audio_processing.cpp), so that processing never allocates.
   void initEngine();
   void releaseEngine();
+  // Steps of a processing call (audio_processing.cpp).
+  void switchToRequested(double anchor);  // the requested pattern plays from anchor on
+  void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
+  void decidePatternChange();             // a pending change, by the snap mode
+  void renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
+  void mixSubBlock(const float* left, const float* right, float* outLeft, float* outRight,
+                   int frames);
+  void endOfPattern();
+  void applySwing();
+  void wrapCycle(double cycleStart, double cycleEnd);
+  void takeWaitingSwitch();
 
   // ---- Programs and state ----
   ProgramRecord* programs = nullptr;     // the live bank
@@ -99,6 +110,8 @@ class VstXSynth : public AudioEffectX {
   int playingPattern = 0;
   SwingMap swingMap;
   int swingApplyTick = 0;  // the swing-unit boundary at which a pending swing takes effect
+  bool swingArmed = false;  // swingApplyTick was computed for the pending swing change
+  int playingLength = kLaneTicks;  // L of playingPattern
   float envelope = 0;
   float cachedLaneValue = 0;
   int cachedLaneIndex = -1;
@@ -116,11 +129,12 @@ class VstXSynth : public AudioEffectX {
   float levelCoeff = 0;
   int subBlockLength = 0;
   int subBlockCountdown = 0;
-  float* workBuffer = nullptr;  // one sub-block of input frames as left/right pairs
+  float* workBuffer = nullptr;  // one sub-block of input frames: kEnvelopeFrames left, then right
   float meters[6] = {};
   std::atomic<bool> linkRequested{false};
   int linkPattern = 0;
   int linkTarget = 0;
 
   friend struct EngineAccess;  // white-box access for the engine's tests
+  friend struct EffectAccess;  // white-box access for the effect object's tests
 };

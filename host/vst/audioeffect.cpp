@@ -160,7 +160,9 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effIdentify: return vstFourCC('N', 'v', 'E', 'f');
     case effGetChunk: return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
     case effSetChunk:
-      return ptr ? setChunk(ptr, static_cast<VstInt32>(value), index != 0) : 0;
+      // A size that does not fit the effect's 32-bit size is refused rather than cut down.
+      if (!ptr || value < 0 || value > 0x7fffffff) return 0;
+      return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
     default: return 0;
   }
 }

@@ -1,0 +1,145 @@
+// The gate's processing cost per stereo frame at 48 kHz, for blocks of 32, 256 and 2048 frames,
+// on an eighth-note gate and on a pattern whose lane changes every tick, against a baseline loop
+// that multiplies both channels by a per-frame gain array. After the run a table gives frames
+// per second, the multiple of real time and the ratio to the baseline of the same block size.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/vstxsynth.h"
+
+namespace {
+
+constexpr double kRate = 48000;
+constexpr double kTempo = 120;
+
+VstTimeInfo hostTime;
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == 1) return 2400;                                    // audioMasterVersion
+  if (opcode == 7) return reinterpret_cast<VstIntPtr>(&hostTime);  // audioMasterGetTime
+  return 0;
+}
+
+std::vector<float> noise(int frames, unsigned seed) {
+  std::vector<float> v(frames);
+  for (float& x : v) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+  }
+  return v;
+}
+
+enum class Pattern { kEighthGate, kTickDecay };
+
+void processing(benchmark::State& state, Pattern kind) {
+  const int block = static_cast<int>(state.range(0));
+  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
+  std::unique_ptr<VstXSynth> fx = std::make_unique<VstXSynth>(hostCallback);
+  float* lane = fx->getCurrentPatterns()[0].lanes[0];
+  for (int t = 0; t < kLaneTicks; ++t)
+    lane[t] = kind == Pattern::kEighthGate ? ((t / 72) % 2 == 0 ? 1.0f : 0.0f)
+                                           : 1.0f - static_cast<float>(t % 72) / 72.0f;
+  hostTime = VstTimeInfo{};
+  hostTime.tempo = kTempo;
+  hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+  fx->setSampleRate(static_cast<float>(kRate));
+  fx->setBlockSize(block);
+  fx->resume();
+
+  std::vector<float> left = noise(block, 1), right = noise(block, 2);
+  std::vector<float> outLeft(block), outRight(block);
+  float* in[2] = {left.data(), right.data()};
+  float* out[2] = {outLeft.data(), outRight.data()};
+  const double quartersPerBlock = block * kTempo / (60.0 * kRate);
+  double ppq = 0;
+  for (auto _ : state) {
+    fx->processReplacing(in, out, block);
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::DoNotOptimize(outRight.data());
+    benchmark::ClobberMemory();
+    // The host moves on by the block (and, rarely, back to the start of a long song).
+    ppq += quartersPerBlock;
+    if (ppq >= 4096.0) ppq = 0;
+    hostTime.ppqPos = ppq;
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+void baseline(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  std::vector<float> left = noise(block, 1), right = noise(block, 2), gain = noise(block, 3);
+  std::vector<float> outLeft(block), outRight(block);
+  for (auto _ : state) {
+    const float* g = gain.data();
+    const float* l = left.data();
+    const float* r = right.data();
+    float* ol = outLeft.data();
+    float* orr = outRight.data();
+    for (int i = 0; i < block; ++i) {
+      ol[i] = l[i] * g[i];
+      orr[i] = r[i] * g[i];
+    }
+    benchmark::DoNotOptimize(ol);
+    benchmark::DoNotOptimize(orr);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+// Keeps every run's time per frame and prints the comparison after the usual console output.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      // With repetitions the medians stand for the case; otherwise the single run does.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0)) continue;
+      const auto items = run.counters.find("items_per_second");
+      if (items == run.counters.end()) continue;
+      std::string name = run.run_name.str();
+      if (median || !framesPerSecond.count(name) || !medians.count(name)) {
+        framesPerSecond[name] = items->second.value;
+        if (median) medians.insert(name);
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-28s %16s %14s %12s\n", "case", "frames/s", "x realtime", "x baseline");
+    for (const auto& [name, fps] : framesPerSecond) {
+      if (name.rfind("baseline", 0) == 0) continue;
+      const std::string block = name.substr(name.rfind('/') + 1);
+      const auto base = framesPerSecond.find("baseline/" + block);
+      const double ratio = base != framesPerSecond.end() ? base->second / fps : 0;
+      std::printf("%-28s %16.0f %14.0f %12.2f\n", name.c_str(), fps, fps / kRate, ratio);
+    }
+  }
+
+ private:
+  std::map<std::string, double> framesPerSecond;
+  std::set<std::string> medians;
+};
+
+}  // namespace
+
+BENCHMARK(baseline)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate, Pattern::kEighthGate)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, tick_decay, Pattern::kTickDecay)->Arg(32)->Arg(256)->Arg(2048);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

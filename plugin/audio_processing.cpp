@@ -1,0 +1,548 @@
+// The processing call: host time, transport and jumps, sub-blocks split at MIDI events, pattern
+// changes by the snap mode, the gate envelope, level smoothing, the mix and the peak meters.
+// Also the MIDI input, sample rate, resume, and the two hand-overs with the editor.
+//
+// Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "host/platform/flush_to_zero.h"
+#include "plugin/gate_envelope.h"
+#include "plugin/parameter_values.h"
+#include "plugin/vstxsynth.h"
+
+namespace {
+
+// Time information asked for: ppq position, tempo, cycle positions, and bit 0.
+constexpr VstInt32 kTimeFilter = kVstPpqPosValid | kVstTempoValid | kVstCyclePosValid | 1;
+constexpr double kJumpTicks = 0.95;
+constexpr double kEnvelopeSeconds = 0.002;  // a gate step settles to 0.1 % in 2 ms
+constexpr double kLevelSeconds = 0.05;      // level changes settle to 0.1 % in 50 ms
+
+// The operation of a note-on: notes 36..51 select patterns A..P, on any channel.
+void selectPattern(VstXSynth& effect, const QueuedEvent& event) {
+  if (event.data1 >= 36 && event.data1 <= 51)
+    effect.setParameter(kPattern, static_cast<float>(event.data1 - 36) * 0.06666667f);
+}
+
+// A level target as the smoother may follow it: within the range the parameters give, 0 when
+// it is not a number (the parameter side already keeps values in range; this is the last guard
+// before audio).
+inline float levelTarget(float target, float high) {
+  if (!(target >= 0.0f)) return 0.0f;
+  return target > high ? high : target;
+}
+
+// The larger of peak and the largest magnitude among the samples; NaN samples are passed over.
+// The maximum does not depend on the order in which the samples are taken, so it runs on four
+// lanes at once with independent running maxima.
+float peakOf(const float* samples, int count, float peak) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  __m128 acc0 = _mm_set1_ps(peak), acc1 = acc0;
+  for (; i + 8 <= count; i += 8) {
+    // max(a, acc) answers acc when a is NaN.
+    acc0 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitude), acc0);
+    acc1 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i + 4), magnitude), acc1);
+  }
+  float lanes[8];
+  _mm_storeu_ps(lanes, acc0);
+  _mm_storeu_ps(lanes + 4, acc1);
+  for (float lane : lanes) peak = peak < lane ? lane : peak;
+#endif
+  for (; i < count; ++i) {
+    const float m = std::fabs(samples[i]);
+    peak = peak < m ? m : peak;
+  }
+  return peak;
+}
+
+// Whether [a, a + count) and [b, b + count) share a sample.
+bool overlaps(const float* a, const float* b, int count) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+  return x < y + bytes && y < x + bytes;
+}
+
+}  // namespace
+
+// ---- Buffers ----
+
+// Allocates the envelope and work buffers and sets the rate-dependent values from the base's
+// sample rate (the interface's default of 44100 Hz), so that a host that processes before it
+// sets a sample rate still gets a running gate.
+void VstXSynth::initEngine() {
+  envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames]();
+  workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
+  envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
+  levelCoeff = gate::smoothingCoefficient(kLevelSeconds, sampleRate);
+  subBlockLength = subBlockCountdown = gate::subBlockFrames(sampleRate, kEnvelopeFrames);
+  swingMap = SwingMap{};
+  cachedLaneIndex = -1;
+  midiQueue.clear();
+}
+
+void VstXSynth::releaseEngine() {
+  delete[] envelopeBuffer;
+  delete[] workBuffer;
+  envelopeBuffer = workBuffer = nullptr;
+}
+
+// ---- Stream set-up ----
+
+// Resets meters and envelope, derives the smoothing constants and the sub-block length from the
+// rate, takes the levels from the current program at once, and re-selects the program. A rate
+// that is not a positive number is ignored: the engine keeps running at the previous one.
+void VstXSynth::setSampleRate(float rate) {
+  if (!(rate > 0.0f) || !std::isfinite(rate)) return;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (float& meter : meters) meter = 0;
+    envelope = 0;
+    cachedLaneValue = 0;
+    envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, rate);
+    const float* values = programs ? programs[curProgram].values : nullptr;
+    if (values) dryGain = dryTarget = 2.0f * params::sanitized(values[kDryLvl]);
+    levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
+    if (values) wetGain = wetTarget = 2.0f * params::sanitized(values[kWetLvl]);
+    prevPpq = 0;
+    AudioEffectX::setSampleRate(rate);
+    subBlockLength = subBlockCountdown = gate::subBlockFrames(rate, kEnvelopeFrames);
+    if (values) mix = mixTarget = params::sanitized(values[kDryWet]);
+  }
+  setProgram(curProgram);
+}
+
+// Back to the song's start with the current program's pattern, and MIDI wanted.
+void VstXSynth::resume() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (float& meter : meters) meter = 0;
+    songTicks = 0;
+    patternAnchor = 0;
+    changePending = false;
+    waitingForSwitch = false;
+    playingPattern = chainStart =
+        programs ? params::patternIndex(programs[curProgram].values[kPattern]) : 0;
+    subBlockCountdown = subBlockLength;
+  }
+  wantEvents(1);
+}
+
+// ---- Editor hand-overs ----
+
+// One slot: refused while the previous request waits for the audio thread. The values are
+// written before the flag, which the audio thread clears after using them.
+bool VstXSynth::setLinkRequest(int pattern, int target) {
+  if (linkRequested.load(std::memory_order_acquire)) return false;
+  if (pattern < 0 || pattern >= kNumPatterns || target < 0 || target >= kNumPatterns) return false;
+  linkPattern = pattern;
+  linkTarget = target;
+  linkRequested.store(true, std::memory_order_release);
+  return true;
+}
+
+void VstXSynth::fetchMeters(float* out) {
+  std::lock_guard<std::mutex> guard(lock);
+  for (int i = 0; i < 6; ++i) {
+    if (out) out[i] = meters[i];
+    meters[i] = 0;
+  }
+}
+
+// ---- MIDI ----
+
+// Replaces the queue with the list's MIDI events, sorted by frame offset.
+VstInt32 VstXSynth::processEvents(VstEvents* events) {
+  std::lock_guard<std::mutex> guard(lock);
+  midiQueue.clear();
+  if (!events) return 1;
+  for (VstInt32 i = 0; i < events->numEvents && midiQueue.count < MidiQueue::kCapacity; ++i) {
+    const VstEvent* event = events->events[i];
+    if (!event || event->type != kVstMidiType) continue;
+    midiQueue.push(*reinterpret_cast<const VstMidiEvent*>(event), selectPattern);
+  }
+  midiQueue.sortByOffset();
+  return 1;
+}
+
+// ---- Pattern changes ----
+
+// The requested pattern plays from now on, its time line starting at anchor.
+void VstXSynth::switchToRequested(double anchor) {
+  playingPattern = chainStart = gate::clampPattern(requestedPattern);
+  patternAnchor = anchor;
+  changePending = false;
+  waitingForSwitch = false;
+  playingLength = gate::patternLength(currentPatterns[playingPattern]);
+  cachedLaneIndex = -1;
+}
+
+// Sets the playing member of the chain and the position in it from the song position.
+void VstXSynth::resolvePlayingPattern() {
+  const gate::ChainPosition where =
+      gate::resolveChain(currentPatterns, chainStart, songTicks - patternAnchor);
+  if (where.pattern != playingPattern) cachedLaneIndex = -1;
+  playingPattern = where.pattern;
+  patternPos = where.pos;
+  playingLength = gate::patternLength(currentPatterns[playingPattern]);
+}
+
+// Decides a pending pattern change by the snap mode of the current program: at once, or at a
+// switch tick at the end of the playing pattern, at the next quarter or at the next eighth.
+void VstXSynth::decidePatternChange() {
+  const float snap = programs[curProgram].values[kPtnChangeSnap];
+  const int k = params::truncated(snap * 3.0f + 0.5f, -1);
+  const double lc = playingLength;  // the length before the change
+  switch (k) {
+    case 0:  // OFF: from the new pattern's start, now
+      switchToRequested(songTicks);
+      patternPos = 0;
+      break;
+    case 1: {  // Pattern: where the playing pattern ends
+      const double start = std::trunc((songTicks - patternPos) * 0.125 + 0.5) * 8;
+      switchTick = gate::truncToInt32(start + lc);
+      changePending = false;
+      waitingForSwitch = true;
+      if (songTicks >= switchTick + 1.0) {  // that point has passed already
+        patternPos = gate::wrapMod(songTicks - switchTick, lc);
+        switchToRequested(switchTick);
+        patternPos = gate::wrapMod(patternPos, playingLength);
+      }
+      break;
+    }
+    case 2: {  // Quarter: in the first half of a quarter at once from its start, else the next
+      const double q = std::trunc(songTicks * (1.0 / 144)) * 144;
+      const double d = songTicks - q;
+      if (d >= 0 && d < 72) {
+        switchToRequested(q);
+        patternPos = gate::wrapMod(d, lc);
+      } else {
+        switchTick = gate::truncToInt32(q + 144);
+        waitingForSwitch = true;  // changePending stays: decided again at every sub-block
+      }
+      break;
+    }
+    case 3: {  // Octave: the same on the eighth-note grid
+      const double e = std::trunc(songTicks * (1.0 / 72)) * 72;
+      const double d = songTicks - e;
+      if (d >= 0 && d < 36) {
+        switchToRequested(e);
+        patternPos = gate::wrapMod(d, lc);
+      } else {
+        switchTick = gate::truncToInt32(e + 72);
+        waitingForSwitch = true;
+        changePending = false;
+      }
+      break;
+    }
+    default: break;  // the request stays pending
+  }
+}
+
+// ---- Per-frame events (rare; called from the envelope loop) ----
+
+// The pattern has played to its end: it starts again, or the chain moves on.
+void VstXSynth::endOfPattern() {
+  patternPos -= playingLength;
+  if (gate::nextPattern(currentPatterns[playingPattern]) >= 0 && !waitingForSwitch)
+    resolvePlayingPattern();
+}
+
+void VstXSynth::applySwing() {
+  swingMap = gate::makeSwingMap(swingAmount, swingUnitTicks);
+  swingPending = false;
+  swingArmed = false;
+}
+
+// The host's loop end: a waiting change completes, and the song position moves back.
+void VstXSynth::wrapCycle(double cycleStart, double cycleEnd) {
+  if (waitingForSwitch) {
+    playingPattern = chainStart = gate::clampPattern(requestedPattern);
+    patternAnchor = switchTick;
+    waitingForSwitch = false;
+    cachedLaneIndex = -1;
+  }
+  songTicks -= cycleEnd - cycleStart;
+  resolvePlayingPattern();
+}
+
+// The switch tick of a waiting change is reached.
+void VstXSynth::takeWaitingSwitch() {
+  patternAnchor = switchTick;
+  playingPattern = chainStart = gate::clampPattern(requestedPattern);
+  playingLength = gate::patternLength(currentPatterns[playingPattern]);
+  patternPos = gate::wrapMod(songTicks - switchTick, playingLength);
+  waitingForSwitch = false;
+  cachedLaneIndex = -1;
+}
+
+// ---- The envelope ----
+
+// One gain per frame into envelopeBuffer while the positions advance by inc per frame. The
+// frames are taken in runs over which nothing changes: the same lane index, and no end of the
+// pattern, swing boundary, loop end or switch tick. Each run's length is solved from the
+// positions, which are start + k * inc inside a run (the same positions as k successive
+// additions of inc, up to rounding far below a tick); the one-pole smoother is likewise taken in
+// its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
+// chain of per-frame additions would bound the engine to one frame per floating-point latency.
+// The rare per-frame events then run on the stored state exactly where the run ends.
+void VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
+                               double cycleEnd) {
+  const float coeff = envelopeCoeff;
+  float* const out = envelopeBuffer;
+  const float* lane = currentPatterns[playingPattern].lanes[0];
+  float env = envelope;
+  float value = cachedLaneValue;
+  int index = cachedLaneIndex;
+  const float a1 = 1.0f - coeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
+
+  for (int i = 0; i < frames;) {
+    const double pos = patternPos;
+    const double song = songTicks;
+    const int at = gate::swingIndex(swingMap, pos);
+    if (at != index) {
+      index = at;
+      value = gate::laneValue(lane[at]);
+    }
+
+    // The run: up to the first frame whose advance brings an event or whose index differs.
+    int limit = frames - i;
+    const int toEnd = gate::framesUntilReached(pos, inc, playingLength, limit);
+    if (toEnd < limit) limit = toEnd;
+    if (swingArmed) {
+      const int toSwing = gate::framesUntilReached(pos, inc, swingApplyTick, limit);
+      // Only a position whose whole tick is the boundary applies it; one that passed the
+      // boundary's tick waits for the pattern to come round.
+      if (toSwing <= limit &&
+          gate::truncToInt32(gate::advancedBy(pos, inc, toSwing)) == swingApplyTick)
+        limit = toSwing;
+    }
+    if (cycle) {
+      const int toCycle = gate::framesUntilReached(song, inc, cycleEnd, limit);
+      if (toCycle < limit) limit = toCycle;
+    }
+    if (waitingForSwitch) {
+      const int toSwitch = gate::framesUntilReached(song, inc, switchTick, limit);
+      if (toSwitch < limit) limit = toSwitch;
+    }
+    const int toChange = gate::framesUntilIndexChange(swingMap, pos, inc, index, limit);
+    const int run = toChange < limit ? toChange : limit;
+
+    float* const o = out + i;
+    const float distance = env - value;
+    if (distance == 0) {
+      for (int j = 0; j < run; ++j) o[j] = env;
+    } else {
+      // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
+      // the factor a = 1 - coeff per frame: frame j of the run is value + distance * a^(j+1).
+      // Four frames at a time, each lane a running product, so that no frame waits for the one
+      // before it.
+      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
+      int j = 0;
+#if defined(__SSE2__)
+      __m128 d = _mm_loadu_ps(lanes);
+      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
+      for (; j + 4 <= run; j += 4) {
+        _mm_storeu_ps(o + j, _mm_add_ps(v, d));
+        d = _mm_mul_ps(d, step);
+      }
+      _mm_storeu_ps(lanes, d);
+#else
+      for (; j + 4 <= run; j += 4) {
+        for (int q = 0; q < 4; ++q) {
+          o[j + q] = value + lanes[q];
+          lanes[q] *= a4;
+        }
+      }
+#endif
+      for (int q = 0; j < run; ++j, ++q) o[j] = value + lanes[q];
+      env = o[run - 1];
+    }
+    i += run;
+
+    patternPos = gate::advancedBy(pos, inc, run);
+    songTicks = gate::advancedBy(song, inc, run);
+    cachedLaneIndex = index;
+    const int before = playingPattern;
+    if (patternPos >= playingLength) endOfPattern();
+    if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) applySwing();
+    if (cycle && songTicks >= cycleEnd) wrapCycle(cycleStart, cycleEnd);
+    if (waitingForSwitch && songTicks >= switchTick) takeWaitingSwitch();
+    if (playingPattern != before) lane = currentPatterns[playingPattern].lanes[0];
+    index = cachedLaneIndex;
+  }
+
+  envelope = env;
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+}
+
+// ---- The mix ----
+
+// Smooths the levels per frame and writes gain * input to both outputs.
+void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
+                            float* outRight, int frames) {
+  const float* const env = envelopeBuffer;
+  const float c = levelCoeff;
+  const float mt = levelTarget(mixTarget, 1.0f);
+  const float dt = levelTarget(dryTarget, 2.0f);
+  const float wt = levelTarget(wetTarget, 2.0f);
+  float m = mix, d = dryGain, w = wetGain;
+
+  const bool settled = m + (mt - m) * c == m && d + (dt - d) * c == d && w + (wt - w) * c == w;
+  if (settled) {
+    // The levels sit at their fixed points: the smoothing would change nothing.
+    const float dryPart = (1.0f - m) * d;
+    for (int i = 0; i < frames; ++i) {
+      const float gain = dryPart + env[i] * w * m;
+      outLeft[i] = left[i] * gain;
+      outRight[i] = right[i] * gain;
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      m += (mt - m) * c;
+      d += (dt - d) * c;
+      w += (wt - w) * c;
+      const float gain = (1.0f - m) * d + env[i] * w * m;
+      outLeft[i] = left[i] * gain;
+      outRight[i] = right[i] * gain;
+    }
+  }
+  mix = m;
+  dryGain = d;
+  wetGain = w;
+}
+
+// ---- Processing ----
+
+void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processReplacing(inputs, outputs, sampleFrames);  // overwrites, as processReplacing does
+}
+
+// The gated stereo block. Without time information, or with a tempo of 0, the outputs are left
+// as the host had them.
+void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  ScopedFlushToZero flushToZero;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!envelopeBuffer || !workBuffer || !currentPatterns || !programs) return;
+  if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
+
+  const VstTimeInfo* time = getTimeInfo(kTimeFilter);
+  if (!time || time->tempo == 0) return;
+  // A tempo or position that is not a usable number is treated like no time information.
+  const double tempo = time->tempo;
+  const double ppq = time->ppqPos;
+  if (!(tempo > 0) || !std::isfinite(tempo) || !std::isfinite(ppq)) return;
+
+  // Ticks per frame; the gate stands still when Transport is Stop and the host is stopped.
+  double inc = 144.0 / ((sampleRate / tempo) * 60.0);
+  const VstInt32 flags = time->flags;
+  if (programs[curProgram].values[kTransport] < 0.5f &&
+      !(flags & (kVstTransportPlaying | kVstTransportRecording)))
+    inc = 0;
+
+  // Follow the host's position; a jump completes a pending or waiting change at once.
+  const double hostTicks = ppq * 144.0;
+  if (ppq != prevPpq) {
+    const bool jump = std::fabs(songTicks - hostTicks) > kJumpTicks;
+    songTicks = hostTicks;
+    if (jump && (changePending || waitingForSwitch)) {
+      playingPattern = chainStart = gate::clampPattern(requestedPattern);
+      patternAnchor = switchTick;
+      changePending = false;
+      waitingForSwitch = false;
+    }
+  }
+  prevPpq = ppq;
+
+  // The host's loop, when it gives one. A loop that does not run forward is no loop.
+  bool cycle = false;
+  double cycleStart = 0, cycleEnd = 0;
+  if (flags & kVstCyclePosValid) {
+    cycleStart = time->cycleStartPos * 144.0;
+    cycleEnd = time->cycleEndPos * 144.0;
+    cycle = std::isfinite(cycleStart) && std::isfinite(cycleEnd) && cycleEnd > cycleStart;
+  }
+
+  // The editor's link request: the chain restarts from the playing pattern where it is now.
+  if (linkRequested.load(std::memory_order_acquire)) {
+    patternAnchor = std::trunc(songTicks - patternPos);
+    chainStart = playingPattern;
+    currentPatterns[linkPattern].nextLink = static_cast<uint8_t>(linkTarget + 1);
+    linkRequested.store(false, std::memory_order_release);
+  }
+
+  resolvePlayingPattern();
+
+  if (subBlockLength < 1) subBlockLength = 1;
+  if (subBlockCountdown < 1 || subBlockCountdown > subBlockLength)
+    subBlockCountdown = subBlockLength;
+
+  // The peaks of the whole call are those of its sub-blocks together; the input's is taken
+  // before the outputs, which may be the same buffers, are written.
+  const int frames = sampleFrames > 0 ? sampleFrames : 0;
+  const float inputPeak = peakOf(inputs[1], frames, peakOf(inputs[0], frames, 0.0f));
+
+  // Outputs that share memory with the inputs (in-place processing) get the input through the
+  // work buffer, so that no output sample is written before the inputs it needs are read.
+  const bool inPlace = overlaps(outputs[0], inputs[0], frames) ||
+                       overlaps(outputs[0], inputs[1], frames) ||
+                       overlaps(outputs[1], inputs[0], frames) ||
+                       overlaps(outputs[1], inputs[1], frames);
+  float* const workLeft = workBuffer;
+  float* const workRight = workBuffer + kEnvelopeFrames;
+  int pos = 0;
+  int remaining = sampleFrames;
+  while (remaining > 0) {
+    int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
+
+    // MIDI events end a sub-block; those at this frame apply before it.
+    if (const QueuedEvent* event = midiQueue.next()) {
+      if (event->deltaFrames != -1) {
+        if (event->deltaFrames <= pos) {
+          ++midiQueue.readIndex;
+          if (event->apply) event->apply(*this, *event);
+          continue;
+        }
+        if (event->deltaFrames - pos < n) n = event->deltaFrames - pos;
+      }
+    }
+
+    const float* left = inputs[0] + pos;
+    const float* right = inputs[1] + pos;
+    if (inPlace) {
+      std::memcpy(workLeft, left, n * sizeof(float));
+      std::memcpy(workRight, right, n * sizeof(float));
+      left = workLeft;
+      right = workRight;
+    }
+
+    // Decisions are taken at sub-block starts.
+    cachedLaneIndex = -1;
+    if (swingPending) {
+      swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
+      swingArmed = true;
+    }
+    if (changePending) decidePatternChange();
+
+    renderEnvelope(n, inc, cycle, cycleStart, cycleEnd);
+    mixSubBlock(left, right, outputs[0] + pos, outputs[1] + pos, n);
+
+    subBlockCountdown -= n;
+    if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
+    pos += n;
+    remaining -= n;
+  }
+
+  const float outputPeak = peakOf(outputs[1], frames, peakOf(outputs[0], frames, 0.0f));
+  if (meters[0] < inputPeak) meters[0] = inputPeak;
+  if (meters[3] < outputPeak) meters[3] = outputPeak;
+}

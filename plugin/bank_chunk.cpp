@@ -1,0 +1,63 @@
+// The host's state chunk: the whole bank, or the current program, as the records' own bytes.
+#include <cmath>
+#include <cstring>
+
+#include "plugin/parameter_values.h"
+#include "plugin/vstxsynth.h"
+
+namespace {
+
+// Brings a record that arrived from outside (a host chunk or the default bank) into the shape
+// the engine and the editor rely on. Values the editor produces pass unchanged; the others are
+// rewritten once here, so that every later reader sees the same reading:
+//   - a parameter value outside 0..1 is pinned to the range, a NaN becomes 0;
+//   - a name without its terminator is cut at 63 characters;
+//   - a stepKind other than 0 and 1 becomes 0 (eighth-note steps);
+//   - a stepCount of 0 becomes 1 (a pattern is at least one step long);
+//   - a nextLink above 16 becomes 0 (no next pattern);
+//   - a lane value that is not finite becomes 0 (the engine reads it as a closed gate anyway).
+// Finite lane values are kept as they are: the engine bounds what it plays.
+void sanitizeProgram(ProgramRecord& program) {
+  for (float& value : program.values) value = params::sanitized(value);
+  program.name[kProgramNameSize - 1] = 0;
+  for (PatternRecord& pattern : program.patterns) {
+    if (pattern.stepKind > 1) pattern.stepKind = 0;
+    if (pattern.stepCount == 0) pattern.stepCount = 1;
+    if (pattern.nextLink > kNumPatterns) pattern.nextLink = 0;
+    for (int lane = 0; lane < kNumLanes; ++lane)
+      for (float& value : pattern.lanes[lane])
+        if (!std::isfinite(value)) value = 0.0f;
+  }
+}
+
+}  // namespace
+
+// Hands the host a copy of the bank, or of the current program; it stays valid until the next
+// call.
+VstInt32 VstXSynth::getChunk(void** data, bool isPreset) {
+  if (!programs || !chunkBuffer) return 0;
+  std::memcpy(chunkBuffer, programs, kBankSize);
+  if (isPreset) {
+    *data = &chunkBuffer[curProgram];
+    return kProgramRecordSize;
+  }
+  *data = chunkBuffer;
+  return kBankSize;
+}
+
+// Takes a bank or a program of exactly the record size; any other size changes nothing. The
+// current program is selected again so that the engine follows the new contents.
+VstInt32 VstXSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+  if (!programs || !data) return 0;
+  if (isPreset) {
+    if (byteSize != kProgramRecordSize) return 0;
+    std::memcpy(&programs[curProgram], data, kProgramRecordSize);
+    sanitizeProgram(programs[curProgram]);
+  } else {
+    if (byteSize != kBankSize) return 0;
+    std::memcpy(programs, data, kBankSize);
+    for (int p = 0; p < kNumPrograms; ++p) sanitizeProgram(programs[p]);
+  }
+  setProgram(curProgram);
+  return 1;
+}

@@ -1,0 +1,147 @@
+// Chain resolution, swing maps and the smoothing constants of the gate envelope.
+#include "plugin/gate_envelope.h"
+
+namespace gate {
+
+ChainPosition resolveChain(const PatternRecord* patterns, int chainStart, double rel) {
+  chainStart = clampPattern(chainStart);
+  // A pattern without a link repeats alone (the walk below gives the same).
+  if (nextPattern(patterns[chainStart]) < 0)
+    return {chainStart, wrapMod(rel, patternLength(patterns[chainStart]))};
+
+  // Walk the chain once: each member's start offset, until a pattern without a link or the
+  // first step back onto a member already met. That pattern starts the part that repeats.
+  double offset[kNumPatterns];
+  bool visited[kNumPatterns] = {};
+  double total = 0;
+  int p = chainStart;
+  int repeatFrom = chainStart;
+  for (;;) {
+    visited[p] = true;
+    offset[p] = total;
+    total += patternLength(patterns[p]);
+    const int next = nextPattern(patterns[p]);
+    if (next < 0) {
+      repeatFrom = p;
+      break;
+    }
+    if (visited[next]) {
+      repeatFrom = next;
+      break;
+    }
+    p = next;
+  }
+  const double loopStart = offset[repeatFrom];
+  const double loopLen = total - loopStart;
+
+  double pos;
+  if (loopStart == 0)
+    pos = wrapMod(rel, loopLen);
+  else if (rel < 0)
+    pos = wrapMod(rel, patternLength(patterns[chainStart]));
+  else if (rel < loopStart)
+    pos = rel;
+  else
+    pos = loopStart + wrapMod(rel - loopStart, loopLen);
+
+  // Walk again to the member that holds pos. Each member is at least one step long and pos lies
+  // within one pass of the chain, so two passes always end the walk; the bound only guards
+  // against positions that are not numbers.
+  double acc = 0;
+  p = chainStart;
+  for (int steps = 0; steps < 2 * kNumPatterns; ++steps) {
+    const int length = patternLength(patterns[p]);
+    const int next = nextPattern(patterns[p]);
+    if (!(acc + length <= pos) || next < 0) break;
+    acc += length;
+    p = next;
+  }
+  return {p, pos - acc};
+}
+
+int framesUntilReached(double start, double inc, double x, int limit) {
+  if (limit < 1) return limit + 1;
+  if (advancedBy(start, inc, 1) >= x) return 1;
+  if (!(inc > 0) || !(advancedBy(start, inc, limit) >= x)) return limit + 1;
+  // Reached within (1, limit]: start from the quotient and settle the rounding.
+  const double guess = std::ceil((x - start) / inc);
+  int k = guess < 2 ? 2 : (guess > limit ? limit : static_cast<int>(guess));
+  while (k > 2 && advancedBy(start, inc, k - 1) >= x) --k;
+  while (advancedBy(start, inc, k) < x) ++k;
+  return k;
+}
+
+int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index, int limit) {
+  if (limit < 1) return limit + 1;
+  // Position 0 frames on is start itself, whose index is index; the index only grows.
+  auto changedAt = [&](int k) { return swingIndex(map, advancedBy(start, inc, k)) != index; };
+  if (!changedAt(limit)) return limit + 1;
+  if (limit == 1 || changedAt(1)) return 1;
+
+  // The change lies in (1, limit]. First guess: the index grows by the map's rate in the half
+  // unit (K1 or K2) per tick; the exact index at the guess and its neighbour decides, and
+  // bisection covers the rest.
+  int guess = limit;
+  if (start >= 0 && start < 1e9 && inc > 0) {
+    const double F = start * map.invUnit;
+    const double half = F - static_cast<double>(static_cast<int64_t>(F)) < 0.5
+                            ? map.firstHalfRate
+                            : map.secondHalfRate;
+    const double frames = std::ceil((index + 1 - swingIndexValue(map, start)) / (half * inc));
+    if (frames >= 2 && frames < limit) guess = static_cast<int>(frames);
+  }
+  int lo, hi;  // unchanged at lo, changed at hi
+  if (changedAt(guess)) {
+    if (!changedAt(guess - 1)) return guess;
+    lo = 1;
+    hi = guess - 1;
+  } else {
+    if (changedAt(guess + 1)) return guess + 1;
+    lo = guess + 1;
+    hi = limit;
+  }
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (changedAt(mid))
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return hi;
+}
+
+SwingMap makeSwingMap(float amount, int unitTicks) {
+  // The parameters give 0.1..0.9; within 0..1 the index never runs backwards inside a unit.
+  if (!std::isfinite(amount)) amount = 0.5f;
+  amount = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount);
+  SwingMap map;
+  map.offset = 1.0 - amount;
+  map.firstHalfRate = 2.0 * map.offset;
+  map.secondHalfRate = 2.0 - map.firstHalfRate;
+  map.unitTicks = unitTicks == 72 ? 72.0 : 144.0;
+  map.invUnit = 1.0 / map.unitTicks;
+  return map;
+}
+
+int swingBoundary(double pos, const SwingMap& map, int length) {
+  int32_t t = truncToInt32(pos);
+  if (t < 0) t = 0;
+  if (t > kLaneTicks) t = kLaneTicks;  // positions stay inside a pattern; keeps the sum in range
+  int u = static_cast<int>(map.unitTicks);
+  if (u < 1) u = 1;
+  if (length < 1) length = 1;
+  return (((t + u - 1) / u) * u) % length;
+}
+
+float smoothingCoefficient(double seconds, double rate) {
+  return static_cast<float>(1.0 - std::pow(0.001, 1.0 / (seconds * rate)));
+}
+
+int subBlockFrames(double rate, int maxFrames) {
+  const double frames = rate * 0.0025 + 0.5;
+  if (!(frames >= 1.0)) return 1;
+  if (frames >= maxFrames) return maxFrames;
+  return static_cast<int>(frames);
+}
+
+}  // namespace gate

@@ -1,0 +1,131 @@
+// The gate envelope's building blocks: the tick time base, pattern lengths and links, chain
+// resolution, the swing mapping and its boundary, and the smoothing coefficients. Pure functions
+// over the pattern records, so that the processing code and its tests share one definition.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "plugin/program_record.h"
+#include "plugin/swing_map.h"
+
+namespace gate {
+
+constexpr int kEighthTicks = 72;
+constexpr int kTripletTicks = 48;
+// Lane values beyond this magnitude are pinned to it: far beyond any gain a pattern means, and
+// small enough that gain times any audio sample stays finite.
+constexpr float kLaneLimit = 1e6f;
+
+// Ticks per step: 48 for eighth-note triplets (stepKind 1), 72 for every other stepKind.
+inline int stepTicks(const PatternRecord& pattern) {
+  return pattern.stepKind == 1 ? kTripletTicks : kEighthTicks;
+}
+
+// L(p) = min(step ticks * stepCount, 576); a stepCount of 0 counts as one step, so that no
+// pattern is empty.
+inline int patternLength(const PatternRecord& pattern) {
+  const int steps = pattern.stepCount == 0 ? 1 : pattern.stepCount;
+  const int length = stepTicks(pattern) * steps;
+  return length < kLaneTicks ? length : kLaneTicks;
+}
+
+// The pattern that follows p, or -1 for none (nextLink 0, or a link beyond the sixteen patterns).
+inline int nextPattern(const PatternRecord& pattern) {
+  return (pattern.nextLink >= 1 && pattern.nextLink <= kNumPatterns) ? pattern.nextLink - 1 : -1;
+}
+
+// Pins an index to the sixteen patterns.
+inline int clampPattern(int p) { return p < 0 ? 0 : (p >= kNumPatterns ? kNumPatterns - 1 : p); }
+
+// x mod y: the floating remainder with the sign of x, plus y when it is negative.
+inline double wrapMod(double x, double y) {
+  // The remainder is exact, so a position already inside [0, y) is its own remainder.
+  if (x >= 0 && x < y) return x;
+  // For a whole y (pattern and loop lengths) and x up to 2^40 the quotient times y is exact and
+  // so is x minus it: the same result as fmod, without its bit-by-bit loop.
+  if (x > 0 && x < 1099511627776.0 && y >= 1 && y < 1e15 &&
+      y == static_cast<double>(static_cast<int64_t>(y))) {
+    const double q = static_cast<double>(static_cast<int64_t>(x / y));
+    double r = x - q * y;
+    if (r < 0) r += y;
+    return r;
+  }
+  double r = std::fmod(x, y);
+  return r < 0 ? r + y : r;
+}
+
+// trunc(x) toward zero as a 32-bit integer, saturating at the range ends; NaN gives 0. Song
+// positions come from the host and may be anywhere.
+inline int32_t truncToInt32(double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0) return INT32_MAX;
+  if (x <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+
+// The lane value the envelope follows for a stored value: a value that is not finite (a damaged
+// bank) reads as 0, the gate closed.
+inline float laneValue(float stored) {
+  if (!std::isfinite(stored)) return 0.0f;
+  return stored > kLaneLimit ? kLaneLimit : (stored < -kLaneLimit ? -kLaneLimit : stored);
+}
+
+// Where the chain that starts at chainStart is, rel ticks after its time line began.
+struct ChainPosition {
+  int pattern;  // the playing member of the chain
+  double pos;   // the position inside it, in ticks
+};
+ChainPosition resolveChain(const PatternRecord* patterns, int chainStart, double rel);
+
+// G * U + m * U of the swing mapping at position pos, before it is cut to a whole index.
+inline double swingIndexValue(const SwingMap& map, double pos) {
+  const double F = pos * map.invUnit;
+  const double G = static_cast<double>(static_cast<int64_t>(F));
+  const double f = F - G;
+  const double m = f < 0.5 ? f * map.firstHalfRate : (f - 0.5) * map.secondHalfRate + map.offset;
+  return G * map.unitTicks + m * map.unitTicks;
+}
+
+// The lane index read at position pos inside a pattern, through the map; always 0..575.
+inline int swingIndex(const SwingMap& map, double pos) {
+  // Positions outside any pattern (only reachable with absurd host values) read index 0.
+  if (!(pos >= 0.0 && pos < 1e9)) return 0;
+  const double index = swingIndexValue(map, pos);
+  if (!(index >= 0.0)) return 0;
+  if (index >= kLaneTicks - 1) return kLaneTicks - 1;
+  return static_cast<int>(index);
+}
+
+// The position k frames after start: start + k * inc, one rounding however long the run.
+inline double advancedBy(double start, double inc, int k) {
+  return start + static_cast<double>(k) * inc;
+}
+
+// The first k in 1..limit at which advancedBy(start, inc, k) is at least x; limit + 1 when
+// there is none.
+int framesUntilReached(double start, double inc, double x, int limit);
+
+// The first k in 1..limit at which the lane index read at advancedBy(start, inc, k) differs
+// from index; limit + 1 when there is none. The positions over the range must lie inside one
+// pass of the pattern (the index only grows with the position there).
+int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index, int limit);
+
+// The map that plays the first (1 - s) of every unit's lane values in the unit's first half:
+// K0 = 1 - s, K1 = 2 K0, K2 = 2 - K1. unitTicks is 72 or 144 (anything else counts as 144); an
+// amount that is not finite plays straight, one outside 0..1 is pinned to the range.
+SwingMap makeSwingMap(float amount, int unitTicks);
+
+// The tick inside a pattern of the given length at which a pending swing change takes effect:
+// the next multiple of the map's unit at or after trunc(pos), wrapped to the pattern.
+int swingBoundary(double pos, const SwingMap& map, int length);
+
+// 1 - 0.001^(1 / (seconds * rate)): a one-pole smoother that leaves 0.1 % of a step after the
+// given time.
+float smoothingCoefficient(double seconds, double rate);
+
+// Frames of one sub-block of 2.5 ms: trunc(rate * 0.0025 + 0.5), kept within 1..maxFrames (rates
+// below 200 Hz would give 0 and never advance).
+int subBlockFrames(double rate, int maxFrames);
+
+}  // namespace gate

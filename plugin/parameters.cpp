@@ -1,0 +1,99 @@
+// The eight host parameters: values, names, labels and display texts, and the engine values they
+// drive.
+#include <cmath>
+#include <cstdio>
+
+#include "plugin/parameter_values.h"
+#include "plugin/vstxsynth.h"
+
+namespace {
+
+// Every name, label and display text is far shorter than this; the bound only keeps an odd
+// value from writing a long text into the host's buffer.
+constexpr size_t kParamTextSize = 24;
+
+const char* const kNames[kNumParams] = {"Pattern", "Dry/Wet 1", "SwingAmt", "SwingUnit",
+                                        "PtnChangeSnap", "DryLvl", "WetLvl", "Transport"};
+const char* const kLabels[kNumParams] = {"PTN", "%", "%", "Unit", "Snap", "dB", "dB", ""};
+const char* const kSnapModes[] = {"OFF", "Pattern", "Quarter", "Octave"};
+
+bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParams; }
+
+// A level of 0..1 in decibels, 0.5 being unity gain.
+void levelText(char* text, float v) {
+  if (v < 0.0001f)
+    std::snprintf(text, kParamTextSize, "-inf.");
+  else
+    std::snprintf(text, kParamTextSize, "%+.2f", 20.0 * std::log10(2.0f * v));
+}
+
+}  // namespace
+
+// The current program's value; 0 for an unknown index.
+float VstXSynth::getParameter(VstInt32 index) {
+  if (!isParameter(index) || !programs) return 0;
+  return programs[curProgram].values[index];
+}
+
+// Stores the value in the current program and updates the engine value it drives. The audio side
+// acts on changePending and swingPending at its next grid point.
+void VstXSynth::setParameter(VstInt32 index, float value) {
+  if (!isParameter(index) || !programs) return;
+  value = params::sanitized(value);
+  programs[curProgram].values[index] = value;
+  switch (index) {
+    case kPattern:
+      requestedPattern = params::patternIndex(value);
+      changePending = true;
+      break;
+    case kDryWet: mixTarget = value; break;
+    case kSwingAmt:
+      swingAmount = params::swingAmountOf(value);
+      swingPending = true;
+      break;
+    case kSwingUnit:
+      swingUnitTicks = params::swingUnitTicksOf(value);
+      swingPending = true;
+      break;
+    case kDryLvl: dryTarget = 2.0f * value; break;
+    case kWetLvl: wetTarget = 2.0f * value; break;
+    default: break;  // snap and transport are read from the program when they are needed
+  }
+}
+
+void VstXSynth::getParameterName(VstInt32 index, char* text) {
+  std::snprintf(text, kParamTextSize, "%s", isParameter(index) ? kNames[index] : "");
+}
+
+void VstXSynth::getParameterLabel(VstInt32 index, char* label) {
+  std::snprintf(label, kParamTextSize, "%s", isParameter(index) ? kLabels[index] : "");
+}
+
+void VstXSynth::getParameterDisplay(VstInt32 index, char* text) {
+  text[0] = 0;
+  if (!isParameter(index) || !programs) return;
+  float v = programs[curProgram].values[index];
+  switch (index) {
+    case kPattern:
+      std::snprintf(text, kParamTextSize, "%c", 'A' + params::patternIndex(v));
+      break;
+    case kDryWet: {
+      // The dry share first: 0.75 shows 25/75.
+      int wet = params::truncated(v * 100.0f + 0.5f, 0);
+      std::snprintf(text, kParamTextSize, "%d/%d", 100 - wet, wet);
+      break;
+    }
+    case kSwingAmt: std::snprintf(text, kParamTextSize, "%.1f%%", v * 80.0f + 10.0f); break;
+    case kSwingUnit:
+      std::snprintf(text, kParamTextSize, "%s", v >= 0.5f ? "OCTAVE" : "QUARTER");
+      break;
+    case kPtnChangeSnap: {
+      int k = params::truncated(v * 3.0f + 0.5f, -1);
+      if (k >= 0 && k <= 3) std::snprintf(text, kParamTextSize, "%s", kSnapModes[k]);
+      break;
+    }
+    case kDryLvl:
+    case kWetLvl: levelText(text, v); break;
+    case kTransport: std::snprintf(text, kParamTextSize, "%s", v >= 0.5f ? "Play" : "Stop"); break;
+  }
+}
