@@ -1,11 +1,16 @@
 # Helpers shared by the folders' CMakeLists.
 
-# tm1_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS x])
-# A GoogleTest executable run by CTest, one test per suite so failures name the suite.
+# tm1_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS x] [RESOURCE_LOCK r])
+# A GoogleTest executable whose tests CTest runs one by one. Tests that share a RESOURCE_LOCK never
+# run at the same time (the window tests all move the X server's one pointer).
 function(tm1_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS ${T_NAME})  # an empty label list would swallow the properties after it
+  endif()
+  set(lock "")
+  if(T_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   find_package(GTest REQUIRED)
   add_executable(${T_NAME} ${T_SOURCES})
@@ -15,7 +20,8 @@ function(tm1_add_test)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}"
-               ENVIRONMENT "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+               ENVIRONMENT "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               ${lock})
 endfunction()
 
 # Adds every direct sub-folder of the current folder that has a CMakeLists.txt (tests/, bench/, fuzz/).

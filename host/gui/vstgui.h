@@ -11,6 +11,14 @@
 //   cinputsource.h     CInputSource, CScriptedInput: the mouse of a frame without a window
 //   cplatform.h        the seam to the backends in host/platform/ (surfaces, windows)
 //
+// The standard controls:
+//   ccontrolstyle.h    the style bits of the controls (orientation, direction, frame styles)
+//   cparamdisplay.h    CParamDisplay          cslider.h       CSlider
+//   cknob.h            CKnob, CAnimKnob       conoffbutton.h  COnOffButton
+//   ckickbutton.h      CKickButton            cswitch.h       CVerticalSwitch, CHorizontalSwitch
+//   csplashscreen.h    CSplashScreen          coptionmenu.h   COptionMenu
+//   cvumeter.h         CVuMeter
+//
 // The editor base AEffGUIEditor is in host/vst/aeffguieditor.h.
 #pragma once
 
@@ -20,3 +28,14 @@
 #include "host/gui/cgeometry.h"
 #include "host/gui/cinputsource.h"
 #include "host/gui/cview.h"
+
+#include "host/gui/ccontrolstyle.h"
+#include "host/gui/ckickbutton.h"
+#include "host/gui/cknob.h"
+#include "host/gui/conoffbutton.h"
+#include "host/gui/coptionmenu.h"
+#include "host/gui/cparamdisplay.h"
+#include "host/gui/cslider.h"
+#include "host/gui/csplashscreen.h"
+#include "host/gui/cswitch.h"
+#include "host/gui/cvumeter.h"

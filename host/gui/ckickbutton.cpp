@@ -1,0 +1,48 @@
+#include "host/gui/ckickbutton.h"
+
+#include "host/gui/cbitmap.h"
+
+namespace VSTGUI {
+
+CKickButton::CKickButton(const CRect& size, CControlListener* listener, long tag,
+                         CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
+    : CControl(size, listener, tag, background), offset(offset), heightOfOneImage(heightOfOneImage) {}
+
+CKickButton::~CKickButton() {}
+
+void CKickButton::draw(CDrawContext* pContext) {
+  if (pBackground && pContext) {
+    CRect r(size);
+    CPoint source(offset);
+    if (value >= 0.5f) source.v += heightOfOneImage;
+    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, source);
+    else pBackground->draw(pContext, r, source);
+  }
+  setDirty(false);
+}
+
+void CKickButton::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
+  if (!bMouseEnabled || !pContext) return;
+  if (buttons == -1) buttons = pContext->getMouseButtons();
+  if (!(buttons & kLButton)) return;
+
+  // Pressed: 1 at once, whatever the mouse does until the release.
+  beginEdit();
+  value = 1.f;
+  if (listener) listener->valueChanged(pContext, this);
+  drawViewNow(this, pContext);
+  while (pContext->getMouseButtons() & kLButton) doIdleStuff();
+  // Released: 0, which is when a listener acts. What it does may even close the frame, so the
+  // button keeps itself alive and touches the frame afterwards only while it is still in it.
+  value = 0.f;
+  const bool inFrame = isAttached();
+  remember();
+  if (listener) listener->valueChanged(pContext, this);
+  if (isAttached() || !inFrame) {
+    endEdit();
+    drawViewNow(this, pContext);
+  }
+  forget();
+}
+
+}  // namespace VSTGUI

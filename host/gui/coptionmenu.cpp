@@ -1,0 +1,443 @@
+#include "host/gui/coptionmenu.h"
+
+#include <cstring>
+
+#include "host/gui/cbitmap.h"
+#include "host/gui/cframe.h"
+
+namespace VSTGUI {
+
+namespace {
+
+const CColor kPopupBack = {236, 236, 236, 255};
+const CColor kPopupBorder = {64, 64, 64, 255};
+const CColor kPopupText = {0, 0, 0, 255};
+const CColor kPopupHighlight = {48, 96, 192, 255};
+const CColor kPopupHighlightText = {255, 255, 255, 255};
+const CColor kPopupSeparator = {160, 160, 160, 255};
+
+std::string cut(const char* txt) {
+  std::string s(txt ? txt : "");
+  if (s.size() > COptionMenu::kMaxEntryLength) s.resize(COptionMenu::kMaxEntryLength);
+  return s;
+}
+
+}  // namespace
+
+// ---- COptionMenu
+
+COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, long tag,
+                         CBitmap* background, CBitmap* bgWhenClick, const long style)
+    : CParamDisplay(size, background, style), bgWhenClick(bgWhenClick) {
+  setListener(listener);
+  setTag(tag);
+  if (bgWhenClick) bgWhenClick->remember();
+}
+
+COptionMenu::~COptionMenu() {
+  removeAllEntry();
+  if (bgWhenClick) bgWhenClick->forget();
+}
+
+bool COptionMenu::addEntry(const char* txt, long index) {
+  Entry e{cut(txt), nullptr, false};
+  if (index < 0 || index >= getNbEntries()) entries.push_back(e);
+  else entries.insert(entries.begin() + index, e);
+  setDirty();
+  return true;
+}
+
+bool COptionMenu::addEntry(COptionMenu* subMenu, const char* txt) {
+  if (!subMenu || subMenu == this) return false;
+  subMenu->remember();
+  entries.push_back(Entry{cut(txt), subMenu, false});
+  setDirty();
+  return true;
+}
+
+bool COptionMenu::removeEntry(long index) {
+  if (index < 0 || index >= getNbEntries()) return false;
+  if (popup) closePopup();
+  COptionMenu* sub = entries[static_cast<size_t>(index)].subMenu;
+  entries.erase(entries.begin() + index);
+  if (sub) sub->forget();
+  setDirty();
+  return true;
+}
+
+bool COptionMenu::removeAllEntry() {
+  if (popup) closePopup();
+  std::vector<Entry> old;
+  old.swap(entries);
+  for (Entry& e : old)
+    if (e.subMenu) e.subMenu->forget();
+  setDirty();
+  return true;
+}
+
+bool COptionMenu::getEntry(long index, char* txt) const {
+  const char* t = getEntryText(index);
+  if (!t || !txt) return false;
+  std::strncpy(txt, t, kMaxEntryLength);
+  txt[kMaxEntryLength] = 0;
+  return true;
+}
+
+const char* COptionMenu::getEntryText(long index) const {
+  if (index < 0 || index >= getNbEntries()) return nullptr;
+  return entries[static_cast<size_t>(index)].text.c_str();
+}
+
+bool COptionMenu::setEntry(long index, const char* txt) {
+  if (index < 0 || index >= getNbEntries()) return false;
+  entries[static_cast<size_t>(index)].text = cut(txt);
+  setDirty();
+  return true;
+}
+
+COptionMenu* COptionMenu::getSubMenu(long index) const {
+  if (index < 0 || index >= getNbEntries()) return nullptr;
+  return entries[static_cast<size_t>(index)].subMenu;
+}
+
+bool COptionMenu::isSeparator(long index) const {
+  const char* t = getEntryText(index);
+  return t && !getSubMenu(index) && std::strcmp(t, "-") == 0;
+}
+
+bool COptionMenu::checkEntry(long index, bool checked) {
+  if (index < 0 || index >= getNbEntries()) return false;
+  entries[static_cast<size_t>(index)].checked = checked;
+  return true;
+}
+
+bool COptionMenu::isCheckEntry(long index) const {
+  return index >= 0 && index < getNbEntries() && entries[static_cast<size_t>(index)].checked;
+}
+
+long COptionMenu::currentIndex() const {
+  // Also a value that is not a number, or one far outside the entries, gives -1.
+  if (!(value >= 0.f) || value >= static_cast<float>(getNbEntries())) return -1;
+  return static_cast<long>(value);
+}
+
+long COptionMenu::getCurrent(char* txt) const {
+  const long index = currentIndex();
+  if (txt) {
+    txt[0] = 0;
+    getEntry(index, txt);
+  }
+  return index;
+}
+
+bool COptionMenu::setCurrent(long index) {
+  if (index < 0 || index >= getNbEntries()) return false;
+  value = static_cast<float>(index);
+  return true;
+}
+
+void COptionMenu::draw(CDrawContext* pContext) {
+  // While the list is open the pressed-looking background stands in for the usual one.
+  CBitmap* normal = pBackground;
+  if (popup && bgWhenClick) pBackground = bgWhenClick;
+  const char* text = getEntryText(currentIndex());
+  drawText(pContext, text ? text : "");
+  pBackground = normal;
+}
+
+void COptionMenu::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
+  if (!bMouseEnabled || !pContext) return;
+  if (buttons == -1) buttons = pContext->getMouseButtons();
+  if (!(buttons & kLButton)) return;
+  if (popup) {
+    closePopup();
+    return;
+  }
+  if (!openPopup()) return;
+  popup->track(pContext, where, true);  // the last thing done: a choice may delete this menu
+}
+
+bool COptionMenu::openPopup() {
+  CFrame* frame = getFrame();
+  if (popup || !frame || entries.empty()) return false;
+  if (frame->getModalView()) return false;
+  auto* p = new COptionMenuPopup(this, frame);
+  popup = p;
+  frame->addView(p);
+  frame->setModalView(p);
+  setDirty();
+  drawViewNow(this, frame->getBackBuffer());
+  drawViewNow(p, frame->getBackBuffer());
+  return true;
+}
+
+void COptionMenu::closePopup() {
+  COptionMenuPopup* p = popup;
+  if (!p) return;
+  popup = nullptr;
+  CFrame* frame = p->getFrame();
+  if (frame) {
+    const CRect area = p->size;
+    frame->removeView(p, true);
+    clearUncoveredArea(frame, area);
+    frame->draw();
+  }
+  setDirty();
+}
+
+bool COptionMenu::removed(CView* parent) {
+  // The list goes with the menu; the frame is being changed, so nothing is redrawn.
+  if (COptionMenuPopup* p = popup) {
+    popup = nullptr;
+    if (CFrame* frame = p->getFrame()) frame->removeView(p, true);
+  }
+  return CParamDisplay::removed(parent);
+}
+
+void COptionMenu::choose(CDrawContext* pContext, COptionMenu* menu, long index) {
+  if (!menu || index < 0 || index >= menu->getNbEntries()) return;
+  closePopup();
+  lastMenu = menu;
+  lastResult = index;
+  if (menu != this) {
+    menu->lastMenu = menu;
+    menu->lastResult = index;
+  }
+  menu->setValue(static_cast<float>(index));
+  menu->setDirty();
+  setDirty();
+  CControlListener* l = menu->getListener() ? menu->getListener() : listener;
+  // The listener may remove this menu from the frame, or close the frame: keep both menus alive
+  // until it returns, and touch nothing afterwards.
+  remember();
+  menu->remember();
+  if (l) {
+    beginEdit();
+    l->valueChanged(pContext, menu);
+    if (isAttached()) endEdit();
+  }
+  menu->forget();
+  forget();
+}
+
+// ---- COptionMenuPopup
+
+COptionMenuPopup::COptionMenuPopup(COptionMenu* root, CFrame* frame)
+    : CView(CRect(0, 0, 0, 0)), root(root) {
+  rowH = fontDefaultSize(root->getFont()) + 5;
+  pParentFrame = frame;
+  CRect anchor;
+  root->getViewSize(anchor);
+  openColumn(root, anchor, true);
+}
+
+COptionMenuPopup::~COptionMenuPopup() {}
+
+COptionMenu* COptionMenuPopup::getColumnMenu(long column) const {
+  return (column >= 0 && column < getColumnCount()) ? columns[static_cast<size_t>(column)].menu
+                                                    : nullptr;
+}
+
+long COptionMenuPopup::getHighlighted(long column) const {
+  return (column >= 0 && column < getColumnCount())
+             ? columns[static_cast<size_t>(column)].highlighted
+             : -1;
+}
+
+CRect COptionMenuPopup::entryRect(long column, long index) const {
+  COptionMenu* m = getColumnMenu(column);
+  if (!m || index < 0 || index >= m->getNbEntries()) return CRect();
+  const CRect& c = columns[static_cast<size_t>(column)].rect;
+  const CCoord top = c.top + 1 + index * rowH;
+  return CRect(c.left + 1, top, c.right - 1, top + rowH);
+}
+
+void COptionMenuPopup::openColumn(COptionMenu* menu, const CRect& anchor, bool below) {
+  CFrame* frame = getFrame();
+  const CCoord frameW = frame ? frame->size.width() : 0;
+  const CCoord frameH = frame ? frame->size.height() : 0;
+  // Wide enough for the longest entry, a check mark on the left and a sub-menu arrow on the right.
+  CCoord w = 0;
+  CDrawContext* measure = frame ? frame->getBackBuffer() : nullptr;
+  if (measure) measure->setFont(root->getFont(), 0, root->getTxtFace());
+  for (long i = 0; i < menu->getNbEntries(); i++) {
+    const CCoord tw = measure ? measure->getStringWidth(menu->getEntryText(i)) : 0;
+    if (tw > w) w = tw;
+  }
+  w += 2 + 14 + 16;
+  if (below && w < anchor.width()) w = anchor.width();
+  const CCoord h = menu->getNbEntries() * rowH + 2;
+  CRect r;
+  if (below) {
+    // Under the menu, or above it when there is no room below; kept inside the frame.
+    r = CRect(anchor.left, anchor.bottom, anchor.left + w, anchor.bottom + h);
+    if (r.bottom > frameH && anchor.top - h >= 0) r.moveTo(r.left, anchor.top - h);
+  } else {
+    // Beside the entry that opens it: to the right, or to the left when there is no room.
+    r = CRect(anchor.right - 1, anchor.top - 1, anchor.right - 1 + w, anchor.top - 1 + h);
+    if (r.right > frameW && anchor.left + 1 - w >= 0) r.moveTo(anchor.left + 1 - w, r.top);
+  }
+  if (r.right > frameW) r.moveTo(frameW - w, r.top);
+  if (r.bottom > frameH) r.moveTo(r.left, frameH - h);
+  if (r.left < 0) r.moveTo(0, r.top);
+  if (r.top < 0) r.moveTo(r.left, 0);
+  columns.push_back(Column{menu, r, -1});
+  updateSize();
+}
+
+void COptionMenuPopup::updateSize() {
+  CRect u;
+  for (const Column& c : columns) u.unite(c.rect);
+  size = u;
+  mouseableArea = u;
+}
+
+bool COptionMenuPopup::entryAt(const CPoint& where, long& column, long& index) const {
+  for (long c = getColumnCount() - 1; c >= 0; c--) {
+    const Column& col = columns[static_cast<size_t>(c)];
+    if (!col.rect.pointInside(where)) continue;
+    column = c;
+    const CCoord y = where.v - col.rect.top - 1;
+    index = y >= 0 ? y / rowH : -1;
+    if (index >= col.menu->getNbEntries()) index = -1;
+    return true;
+  }
+  return false;
+}
+
+void COptionMenuPopup::hover(const CPoint& where) {
+  long c = -1, i = -1;
+  if (!entryAt(where, c, i)) return;
+  previousSize = size;
+  Column& col = columns[static_cast<size_t>(c)];
+  bool layoutChanged = false;
+  const bool same = col.highlighted == i;
+  col.highlighted = (i >= 0 && !col.menu->isSeparator(i)) ? i : -1;
+  COptionMenu* sub = col.highlighted >= 0 ? col.menu->getSubMenu(col.highlighted) : nullptr;
+  // Columns beyond this one stay only when they show the sub-menu of the entry under the mouse.
+  const size_t keep = static_cast<size_t>(c) + 1;
+  const bool subShown = columns.size() > keep && columns[keep].menu == sub && same;
+  if (!subShown && columns.size() > keep) {
+    columns.resize(keep);
+    layoutChanged = true;
+  }
+  if (sub && !subShown && sub->getNbEntries() > 0) {
+    openColumn(sub, entryRect(c, col.highlighted), false);
+    layoutChanged = true;
+  }
+  if (layoutChanged) updateSize();
+  refresh(layoutChanged);
+}
+
+void COptionMenuPopup::refresh(bool layoutChanged) {
+  CFrame* frame = getFrame();
+  if (!frame) return;
+  // A column that went away leaves pixels that only a full redraw restores.
+  if (layoutChanged) {
+    clearUncoveredArea(frame, previousSize);
+    frame->draw();
+  }
+  else frame->drawView(this);
+}
+
+void COptionMenuPopup::draw(CDrawContext* pContext) {
+  if (!pContext) return;
+  pContext->setFont(root->getFont(), 0, root->getTxtFace());
+  for (long c = 0; c < getColumnCount(); c++) {
+    const Column& col = columns[static_cast<size_t>(c)];
+    const CRect& r = col.rect;
+    pContext->setFillColor(kPopupBack);
+    pContext->fillRect(r);
+    pContext->setFrameColor(kPopupBorder);
+    pContext->drawRect(CRect(r.left, r.top, r.right - 1, r.bottom - 1));
+    const long current = col.menu->currentIndex();
+    for (long i = 0; i < col.menu->getNbEntries(); i++) {
+      const CRect e = entryRect(c, i);
+      if (col.menu->isSeparator(i)) {
+        pContext->setFrameColor(kPopupSeparator);
+        const CCoord y = (e.top + e.bottom) / 2;
+        pContext->moveTo(CPoint(e.left + 2, y));
+        pContext->lineTo(CPoint(e.right - 3, y));
+        continue;
+      }
+      const bool lit = i == col.highlighted;
+      if (lit) {
+        pContext->setFillColor(kPopupHighlight);
+        pContext->fillRect(e);
+      }
+      const CColor ink = lit ? kPopupHighlightText : kPopupText;
+      // The current entry (or a checked one) gets a mark on the left.
+      if (i == current || col.menu->isCheckEntry(i)) {
+        pContext->setFillColor(ink);
+        const CCoord y = (e.top + e.bottom) / 2;
+        pContext->fillRect(CRect(e.left + 4, y - 2, e.left + 9, y + 3));
+      }
+      pContext->setFontColor(ink);
+      pContext->drawString(col.menu->getEntryText(i),
+                           CRect(e.left + 14, e.top, e.right - 16, e.bottom), false, kLeftText);
+      // A sub-menu entry gets an arrow on the right.
+      if (col.menu->getSubMenu(i)) {
+        pContext->setFrameColor(ink);
+        const CCoord y = (e.top + e.bottom) / 2, x = e.right - 10;
+        for (CCoord d = 0; d <= 3; d++) {
+          pContext->moveTo(CPoint(x + d, y - 3 + d));
+          pContext->lineTo(CPoint(x + d, y + 3 - d));
+        }
+      }
+    }
+  }
+}
+
+void COptionMenuPopup::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
+  if (!pContext) return;
+  if (buttons == -1) buttons = pContext->getMouseButtons();
+  if (!(buttons & kLButton)) {
+    // Any other button closes the list.
+    if (root) root->closePopup();
+    return;
+  }
+  track(pContext, where, false);
+}
+
+void COptionMenuPopup::track(CDrawContext* pContext, CPoint where, bool opening) {
+  // The list may be taken out of the frame on the way (a choice closes it): it stays alive until
+  // this call ends.
+  remember();
+  // p ends as the last place seen with the button held: the press itself when the release came
+  // before the press was handled (a quick click in a window).
+  CPoint p = where;
+  bool moved = false;
+  while (pContext->getMouseButtons() & kLButton) {
+    pContext->getMouseLocation(p);
+    if (p != where) moved = true;
+    hover(p);
+    doIdleStuff();
+  }
+  long c = -1, i = -1;
+  const bool inside = entryAt(p, c, i);
+  COptionMenu* menu = inside ? getColumnMenu(c) : nullptr;
+  if (!root) {
+    // The menu went away meanwhile.
+  } else if (!inside) {
+    // Outside the list: the opening click leaves it open (unless it was dragged off), any other
+    // press closes it.
+    if (!opening || moved) {
+      CRect menuRect;
+      root->getViewSize(menuRect);
+      if (!(opening && menuRect.pointInside(p))) root->closePopup();
+    }
+  } else if (i >= 0 && menu && !menu->isSeparator(i) && !menu->getSubMenu(i)) {
+    root->choose(pContext, menu, i);
+  } else {
+    hover(p);  // a sub-menu entry, a separator or the border: the list stays open
+  }
+  forget();
+}
+
+bool COptionMenuPopup::removed(CView* parent) {
+  if (root) root->popupGone();
+  root = nullptr;
+  return CView::removed(parent);
+}
+
+}  // namespace VSTGUI
