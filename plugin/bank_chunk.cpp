@@ -15,8 +15,10 @@ namespace {
 //   - a stepKind other than 0 and 1 becomes 0 (eighth-note steps);
 //   - a stepCount of 0 becomes 1 (a pattern is at least one step long);
 //   - a nextLink above 16 becomes 0 (no next pattern);
-//   - a lane value that is not finite becomes 0 (the engine reads it as a closed gate anyway).
-// Finite lane values are kept as they are: the engine bounds what it plays.
+//   - a lane value that is not finite becomes 0 (the engine reads it as a closed gate anyway);
+//   - a gate value (lane 0) outside 0..1 is pinned to that range: the editor draws nothing else,
+//     and a damaged record must not turn the gate into an amplifier of up to +120 dB.
+// Lanes 1 and 2 do not reach the audio; their finite values are kept as they are.
 void sanitizeProgram(ProgramRecord& program) {
   for (float& value : program.values) value = params::sanitized(value);
   program.name[kProgramNameSize - 1] = 0;
@@ -24,7 +26,8 @@ void sanitizeProgram(ProgramRecord& program) {
     if (pattern.stepKind > 1) pattern.stepKind = 0;
     if (pattern.stepCount == 0) pattern.stepCount = 1;
     if (pattern.nextLink > kNumPatterns) pattern.nextLink = 0;
-    for (int lane = 0; lane < kNumLanes; ++lane)
+    for (float& value : pattern.lanes[0]) value = params::sanitized(value);
+    for (int lane = 1; lane < kNumLanes; ++lane)
       for (float& value : pattern.lanes[lane])
         if (!std::isfinite(value)) value = 0.0f;
   }

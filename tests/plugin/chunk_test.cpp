@@ -176,8 +176,8 @@ TEST_F(Chunk, OddRecordsAreBroughtIntoShape) {
   EXPECT_EQ(p.patterns[3].stepCount, 255);
   EXPECT_EQ(p.patterns[4].subdivisions, 200);
   EXPECT_EQ(p.patterns[5].lanes[0][10], 0.0f);
-  EXPECT_EQ(p.patterns[5].lanes[0][11], 5.0f);  // finite values are the engine's to bound
-  EXPECT_EQ(p.patterns[5].lanes[0][12], -1.0f);
+  EXPECT_EQ(p.patterns[5].lanes[0][11], 1.0f);  // the gate opens fully at most
+  EXPECT_EQ(p.patterns[5].lanes[0][12], 0.0f);
   EXPECT_EQ(p.patterns[5].lanes[0][13], 0.25f);
   EXPECT_EQ(p.patterns[5].lanes[1][0], 0.0f);
   EXPECT_EQ(p.patterns[5].lanes[2][0], 0.5f);

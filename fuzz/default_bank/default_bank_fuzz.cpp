@@ -1,0 +1,77 @@
+// The default bank file from outside: each input becomes default.fxb in a scratch data folder
+// and the effect is constructed, which loads it. A refused file must say why with one of the
+// loader's two messages and leave every program in its default state; whatever is loaded must
+// keep the parameters in 0..1 and the names terminated, and a block of audio processed from it
+// must be finite and bounded.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/common/effect_rig.h"
+#include "fuzz/common/fuzz_check.h"
+#include "host/platform/message_box.h"
+
+namespace {
+
+char gFolder[] = "/tmp/tm1-fuzz-bank-XXXXXX";
+std::string gBankPath;
+std::vector<unsigned char> gDefaults;  // the bank of an effect that found no file
+std::vector<std::string> gMessages;
+
+void record(const char* caption, const char* text) {
+  gMessages.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+}
+
+void removeScratch() {
+  std::error_code error;
+  std::filesystem::remove_all(gFolder, error);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FUZZ_CHECK(mkdtemp(gFolder) != nullptr);
+  std::atexit(&removeScratch);
+  const std::filesystem::path presets = std::filesystem::path(gFolder) / "Vantrel/TM1/Presets";
+  std::filesystem::create_directories(presets);
+  gBankPath = (presets / "default.fxb").string();
+  setenv("XDG_DATA_DIRS", gFolder, 1);
+  setMessageSink(&record);
+
+  VstXSynth reference(&fuzzrig::host);
+  gDefaults = fuzzrig::bankOf(reference);
+  FUZZ_CHECK(gMessages.empty());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(gBankPath.c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
+  FUZZ_CHECK(std::fclose(file) == 0);
+
+  gMessages.clear();
+  VstXSynth effect(&fuzzrig::host);
+  FUZZ_CHECK(gMessages.size() <= 1);
+  if (!gMessages.empty()) {
+    FUZZ_CHECK(gMessages[0] == "Preset loader: Default bank error: not an fxp file" ||
+               gMessages[0] == "Preset loader: Default bank error: wrong unique ID");
+    FUZZ_CHECK(fuzzrig::bankOf(effect) == gDefaults);
+  }
+  FUZZ_CHECK(effect.getProgram() == 0);
+  fuzzrig::checkParameters(effect);
+  fuzzrig::checkNames(effect);
+
+  effect.setSampleRate(static_cast<float>(fuzzrig::kSampleRate));
+  effect.resume();
+  fuzzrig::setTime(0, true, 0);
+  const float bound = fuzzrig::outputBound(effect);
+  fuzzrig::processBlock(effect, 4096, false, bound);
+  fuzzrig::processBlock(effect, 333, true, bound);
+  return 0;
+}
