@@ -32,17 +32,9 @@ void CKickButton::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   if (listener) listener->valueChanged(pContext, this);
   drawViewNow(this, pContext);
   while (pContext->getMouseButtons() & kLButton) doIdleStuff();
-  // Released: 0, which is when a listener acts. What it does may even close the frame, so the
-  // button keeps itself alive and touches the frame afterwards only while it is still in it.
+  // Released: 0, which is when a listener acts (it may even close the frame).
   value = 0.f;
-  const bool inFrame = isAttached();
-  remember();
-  if (listener) listener->valueChanged(pContext, this);
-  if (isAttached() || !inFrame) {
-    endEdit();
-    drawViewNow(this, pContext);
-  }
-  forget();
+  reportClickAndEndEdit(pContext);
 }
 
 }  // namespace VSTGUI

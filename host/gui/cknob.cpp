@@ -100,13 +100,7 @@ void CKnob::drawHandle(CDrawContext* pContext) {
 }
 
 void CKnob::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
-  if (!bMouseEnabled || !pContext) return;
-  if (buttons == -1) buttons = pContext->getMouseButtons();
-  if (checkDefaultValue(pContext, buttons)) {
-    drawViewNow(this, pContext);
-    return;
-  }
-  if (!(buttons & kLButton)) return;
+  if (!startsDrag(pContext, buttons)) return;
 
   long mode = kCircularMode;
   if (AEffGUIEditor::getKnobMode() == kLinearMode) {
@@ -126,42 +120,24 @@ void CKnob::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   CPoint anchor = where;
   float anchorValue = value;
   long anchorButtons = buttons;
-  CPoint p = where;
-  float shown = value;
   // The press itself is the first step (a quick click still sets a circular knob).
-  for (bool first = true;; first = false) {
-    if (!first) {
-      buttons = pContext->getMouseButtons();
-      if (!(buttons & kLButton)) break;
-      pContext->getMouseLocation(p);
-    }
+  trackDrag(pContext, where, buttons, [&](const CPoint& p, long held) {
     if (mode == kLinearMode) {
-      if ((buttons & kShift) != (anchorButtons & kShift)) {
+      if ((held & kShift) != (anchorButtons & kShift)) {
         anchor = p;
         anchorValue = value;
-        anchorButtons = buttons;
+        anchorButtons = held;
       }
-      value = anchorValue + static_cast<float>(anchor.v - p.v) * span / pixelsForRange(buttons);
+      value = anchorValue + static_cast<float>(anchor.v - p.v) * span / pixelsForRange(held);
     } else {
       value = valueFromPoint(CPoint(p.h - size.left, p.v - size.top));
     }
-    bounceValue();
-    if (value != shown) {
-      shown = value;
-      if (listener) listener->valueChanged(pContext, this);
-      drawViewNow(this, pContext);
-    }
-    doIdleStuff();
-  }
+  });
   endEdit();
 }
 
 bool CKnob::onWheel(CDrawContext* pContext, const CPoint& where, float distance) {
-  if (!bMouseEnabled) return false;
-  value += distance * wheelInc;
-  bounceValue();
-  if (isDirty() && listener) listener->valueChanged(pContext, this);
-  return true;
+  return stepValueByWheel(pContext, distance);
 }
 
 // ---- CAnimKnob

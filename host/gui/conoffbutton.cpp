@@ -26,15 +26,7 @@ void COnOffButton::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   if (!(buttons & kLButton)) return;
   value = value >= 0.5f ? 0.f : 1.f;
   beginEdit();
-  // The listener may close the frame: the button keeps itself alive meanwhile.
-  const bool inFrame = isAttached();
-  remember();
-  if (listener) listener->valueChanged(pContext, this);
-  if (isAttached() || !inFrame) {
-    endEdit();
-    drawViewNow(this, pContext);
-  }
-  forget();
+  reportClickAndEndEdit(pContext);
 }
 
 }  // namespace VSTGUI

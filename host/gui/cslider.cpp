@@ -142,13 +142,7 @@ void CSlider::draw(CDrawContext* pContext) {
 // ---- mouse
 
 void CSlider::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
-  if (!bMouseEnabled || !pContext) return;
-  if (buttons == -1) buttons = pContext->getMouseButtons();
-  if (checkDefaultValue(pContext, buttons)) {
-    drawViewNow(this, pContext);
-    return;
-  }
-  if (!(buttons & kLButton)) return;
+  if (!startsDrag(pContext, buttons)) return;
 
   const bool horiz = horizontal();
   const CCoord start = horiz ? size.left + offsetHandle.h : size.top + offsetHandle.v;
@@ -175,17 +169,8 @@ void CSlider::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   bool fine = false;
   float anchorValue = value;
   CPoint anchor = where;
-  CPoint p = where;
-  float shown = value;
-  // The press itself is the first step, so that a click whose release came before it was handled
-  // (a quick click in a window) still moves the handle.
-  for (bool first = true;; first = false) {
-    if (!first) {
-      buttons = pContext->getMouseButtons();
-      if (!(buttons & kLButton)) break;
-      pContext->getMouseLocation(p);
-    }
-    const bool shift = (buttons & kShift) != 0;
+  trackDrag(pContext, where, buttons, [&](const CPoint& p, long held) {
+    const bool shift = (held & kShift) != 0;
     if (shift && !fine) {
       anchorValue = value;
       anchor = p;
@@ -197,23 +182,12 @@ void CSlider::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
     } else {
       value = valueAt(p);
     }
-    bounceValue();
-    if (value != shown) {
-      shown = value;
-      if (listener) listener->valueChanged(pContext, this);
-      drawViewNow(this, pContext);
-    }
-    doIdleStuff();
-  }
+  });
   endEdit();
 }
 
 bool CSlider::onWheel(CDrawContext* pContext, const CPoint& where, float distance) {
-  if (!bMouseEnabled) return false;
-  value += distance * wheelInc;
-  bounceValue();
-  if (isDirty() && listener) listener->valueChanged(pContext, this);
-  return true;
+  return stepValueByWheel(pContext, distance);
 }
 
 }  // namespace VSTGUI

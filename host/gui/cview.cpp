@@ -1,6 +1,7 @@
 #include "host/gui/cview.h"
 
 #include "host/gui/cbitmap.h"
+#include "host/gui/ccontrolstyle.h"
 #include "host/gui/cframe.h"
 
 namespace VSTGUI {
@@ -105,6 +106,45 @@ bool CControl::checkDefaultValue(CDrawContext* pContext, long button) {
   if (listener) listener->valueChanged(pContext, this);
   endEdit();
   return true;
+}
+
+bool CControl::startsDrag(CDrawContext* pContext, long& buttons) {
+  if (!bMouseEnabled || !pContext) return false;
+  if (buttons == -1) buttons = pContext->getMouseButtons();
+  if (checkDefaultValue(pContext, buttons)) {
+    drawViewNow(this, pContext);
+    return false;
+  }
+  return (buttons & kLButton) != 0;
+}
+
+void CControl::reportTrackedValue(CDrawContext* pContext, float& shown) {
+  bounceValue();
+  if (value != shown) {
+    shown = value;
+    if (listener) listener->valueChanged(pContext, this);
+    drawViewNow(this, pContext);
+  }
+  doIdleStuff();
+}
+
+bool CControl::stepValueByWheel(CDrawContext* pContext, float distance) {
+  if (!bMouseEnabled) return false;
+  value += distance * wheelInc;
+  bounceValue();
+  if (isDirty() && listener) listener->valueChanged(pContext, this);
+  return true;
+}
+
+void CControl::reportClickAndEndEdit(CDrawContext* pContext) {
+  const bool inFrame = isAttached();
+  remember();
+  if (listener) listener->valueChanged(pContext, this);
+  if (isAttached() || !inFrame) {
+    endEdit();
+    drawViewNow(this, pContext);
+  }
+  forget();
 }
 
 }  // namespace VSTGUI

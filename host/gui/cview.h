@@ -161,6 +161,41 @@ class CControl : public CView {
   virtual float getWheelInc() const { return wheelInc; }
 
  protected:
+  // The start of a press on a control that a drag changes: buttons -1 are read from the context,
+  // and a Control-click resets the value to the default and draws the control. True when a
+  // left-button drag is to follow.
+  bool startsDrag(CDrawContext* pContext, long& buttons);
+  // The mouse loop of a drag. The press at where, with buttons, is the first step, so that a
+  // click whose release came before it was handled (a quick click in a window) still counts; then
+  // each pass reads the buttons and the position until the left button is up. On every step
+  // move(point, buttons) sets the value and reportTrackedValue reports it.
+  template <class Move>
+  void trackDrag(CDrawContext* pContext, const CPoint& where, long buttons, Move&& move) {
+    CPoint p = where;
+    float shown = value;
+    for (bool first = true;; first = false) {
+      if (!first) {
+        buttons = pContext->getMouseButtons();
+        if (!(buttons & kLButton)) break;
+        pContext->getMouseLocation(p);
+      }
+      move(p, buttons);
+      reportTrackedValue(pContext, shown);
+    }
+  }
+  // The end of one pass of a mouse loop that has just moved the value: the value is kept in
+  // range; when it differs from shown (the value last reported), shown takes it, the listener
+  // hears of it and the control is drawn at once. Then the toolkit's idle work runs.
+  void reportTrackedValue(CDrawContext* pContext, float& shown);
+  // A wheel turn of distance steps of wheelInc: the value moves and is kept in range, and the
+  // listener hears of it when that changed it. Returns false for a control the mouse may not use.
+  bool stepValueByWheel(CDrawContext* pContext, float distance);
+  // The end of a click that changed the value: the listener hears of it, then the edit ends and
+  // the control is drawn. What the listener does may close the frame and drop the control with
+  // it, so the control keeps itself alive meanwhile and touches the frame afterwards only while
+  // it is still in it. The control may be gone when this returns: the caller uses it no more.
+  void reportClickAndEndEdit(CDrawContext* pContext);
+
   CControlListener* listener;
   long tag;
   float value = 0.f;

@@ -83,6 +83,26 @@ struct HeadlessFrame {
     input.add(buttons, where).add(0, where);
     play();
   }
+  // A drag: press at a with the buttons given, move to b one pixel at a time along each axis
+  // (diagonally while both still differ), release at b.
+  void drag(CPoint a, CPoint b, long buttons = kLButton) {
+    input.clear();
+    input.add(buttons, a);
+    CPoint p = a;
+    while (p != b) {
+      p.h += (b.h > p.h) - (b.h < p.h);
+      p.v += (b.v > p.v) - (b.v < p.v);
+      input.add(buttons, p);
+    }
+    input.add(0, b);
+    play();
+  }
+  // Gives the frame a background bitmap of its own size in colour c.
+  void setSolidBackground(CColor c) {
+    CBitmap* bg = solidBitmap(frame->getWidth(), frame->getHeight(), c);
+    frame->setBackground(bg);
+    bg->forget();
+  }
   CColor pixel(CCoord x, CCoord y) { return frame->getBackBuffer()->getPoint(CPoint(x, y)); }
 
   CFrame* frame;

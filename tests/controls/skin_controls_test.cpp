@@ -422,9 +422,7 @@ TEST(DisplayVMouse, ControlClickResetsToTheMiddle) {
 TEST(About, ClosedDrawsNothingClickOpensCentredClickCloses) {
   // A 120 x 80 skin background and a 40 x 20 picture: centred at (40, 30) .. (80, 50).
   HeadlessFrame f(120, 80);
-  CBitmap* bg = solidBitmap(120, 80, rgb(0, 60, 0));
-  f.frame->setBackground(bg);
-  bg->forget();
+  f.setSolidBackground(rgb(0, 60, 0));
   CBitmap* picture = makeBitmap(40, 20, [](long x, long y) { return rgb(150, x, y); });
   const CRect shown((120 - 40) / 2, (80 - 20) / 2, (120 - 40) / 2 + 40, (80 - 20) / 2 + 20);
   RecordingListener l;

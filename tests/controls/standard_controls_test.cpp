@@ -134,9 +134,7 @@ TEST(ParamDisplay, ShadowAnd3DFrames) {
 
 TEST(ParamDisplay, BitmapBackgroundTransparencyAndTextBox) {
   HeadlessFrame f(60, 40);
-  CBitmap* frameBg = solidBitmap(60, 40, rgb(90, 90, 0));
-  f.frame->setBackground(frameBg);
-  frameBg->forget();
+  f.setSolidBackground(rgb(90, 90, 0));
   // A bitmap whose pixel says where it came from, shown from the control's own back offset.
   CBitmap* bk = makeBitmap(60, 40, [](long x, long y) { return rgb(100, x, y); });
   TextDisplay* d = f.add(styledDisplay(CRect(20, 10, 50, 30), 0, "", bk));
@@ -192,21 +190,6 @@ struct SliderRig {
     bk->forget();
     f.add(slider);
   }
-  // Drags from a to b in steps of one pixel along the travel, with the buttons given, then
-  // releases.
-  void drag(CPoint a, CPoint b, long buttons = kLButton) {
-    f.input.clear();
-    f.input.add(buttons, a);
-    CPoint p = a;
-    while (p != b) {
-      p.h += (b.h > p.h) - (b.h < p.h);
-      p.v += (b.v > p.v) - (b.v < p.v);
-      f.input.add(buttons, p);
-    }
-    f.input.add(0, b);
-    f.play();
-  }
-
   HeadlessFrame f;
   RecordingListener listener;
   CBitmap* handle;
@@ -262,10 +245,10 @@ TEST(Slider, ClickAndDragWithAndWithoutShift) {
   EXPECT_EQ(r.listener.heard.back().tag, 4);
 
   // A drag of 22 pixels to the right is a quarter of the travel.
-  r.drag(CPoint(60, 30), CPoint(82, 30));
+  r.f.drag(CPoint(60, 30), CPoint(82, 30));
   EXPECT_FLOAT_EQ(s->getValue(), 0.75f);
   // With Shift, ten times slower.
-  r.drag(CPoint(82, 30), CPoint(60, 30), kLButton | kShift);
+  r.f.drag(CPoint(82, 30), CPoint(60, 30), kLButton | kShift);
   EXPECT_NEAR(s->getValue(), 0.725f, 1e-5);
   // Shift pressed mid-drag goes on from the value reached then.
   s->setValue(0.f);
@@ -278,10 +261,10 @@ TEST(Slider, ClickAndDragWithAndWithoutShift) {
   r.f.play();
   EXPECT_NEAR(s->getValue(), 0.30f, 1e-5);
   // Beyond the travel the value stops at its limits.
-  r.drag(CPoint(60, 30), CPoint(139, 30));
+  r.f.drag(CPoint(60, 30), CPoint(139, 30));
   EXPECT_FLOAT_EQ(s->getValue(), 1.f);
   s->setZoomFactor(2.f);
-  r.drag(CPoint(105, 30), CPoint(61, 30), kLButton | kShift);
+  r.f.drag(CPoint(105, 30), CPoint(61, 30), kLButton | kShift);
   EXPECT_NEAR(s->getValue(), 0.75f, 1e-5);
 }
 
@@ -304,7 +287,7 @@ TEST(Slider, DirectionBitsAndVertical) {
   EXPECT_FLOAT_EQ(s->getValue(), 1.f);
   v.f.click(CPoint(15, 20 + 15 + 35));
   EXPECT_FLOAT_EQ(s->getValue(), 0.5f);
-  v.drag(CPoint(15, 70), CPoint(15, 56));  // up by 14 pixels: + 0.2
+  v.f.drag(CPoint(15, 70), CPoint(15, 56));  // up by 14 pixels: + 0.2
   EXPECT_NEAR(s->getValue(), 0.7f, 1e-5);
   s->setValue(0.f);
   v.f.frame->idle();
@@ -332,9 +315,9 @@ TEST(Slider, ControlClickRestoresDefaultAndEditsReachTheFrame) {
   // Without free click only a press on the handle drags, keeping the grip.
   r.slider->setFreeClick(false);
   r.slider->setValue(0.f);  // handle at 10 .. 22
-  r.drag(CPoint(60, 30), CPoint(70, 30));
+  r.f.drag(CPoint(60, 30), CPoint(70, 30));
   EXPECT_FLOAT_EQ(r.slider->getValue(), 0.f);
-  r.drag(CPoint(12, 30), CPoint(34, 30));
+  r.f.drag(CPoint(12, 30), CPoint(34, 30));
   EXPECT_FLOAT_EQ(r.slider->getValue(), 0.25f);
   // A click whose release came before the press was handled (a quick click in a window) still
   // moves the handle.
@@ -429,18 +412,6 @@ struct KnobRig {
   KnobRig() : f(100, 100) {
     knob = f.add(new CKnob(CRect(10, 10, 50, 50), &listener, 6, nullptr, nullptr, CPoint(0, 0)));
   }
-  void drag(CPoint a, CPoint b, long buttons = kLButton) {
-    f.input.clear();
-    f.input.add(buttons, a);
-    CPoint p = a;
-    while (p != b) {
-      p.h += (b.h > p.h) - (b.h < p.h);
-      p.v += (b.v > p.v) - (b.v < p.v);
-      f.input.add(buttons, p);
-    }
-    f.input.add(0, b);
-    f.play();
-  }
   HeadlessFrame f;
   RecordingListener listener;
   CKnob* knob;
@@ -454,15 +425,15 @@ TEST(Knob, LinearDragsWithAndWithoutShift) {
   CKnob* k = r.knob;
   EXPECT_FLOAT_EQ(k->getZoomFactor(), 1.5f);
   k->setValue(0.5f);
-  r.drag(CPoint(30, 30), CPoint(30, 10));  // up 20 pixels: + 20 / 200
+  r.f.drag(CPoint(30, 30), CPoint(30, 10));  // up 20 pixels: + 20 / 200
   EXPECT_NEAR(k->getValue(), 0.6f, 1e-5);
   EXPECT_FALSE(r.listener.heard.empty());
-  r.drag(CPoint(30, 30), CPoint(30, 40));  // down 10
+  r.f.drag(CPoint(30, 30), CPoint(30, 40));  // down 10
   EXPECT_NEAR(k->getValue(), 0.55f, 1e-5);
-  r.drag(CPoint(30, 30), CPoint(40, 30));  // sideways: no change
+  r.f.drag(CPoint(30, 30), CPoint(40, 30));  // sideways: no change
   EXPECT_NEAR(k->getValue(), 0.55f, 1e-5);
   // With Shift the whole range takes 1.5 times as many pixels.
-  r.drag(CPoint(30, 40), CPoint(30, 10), kLButton | kShift);
+  r.f.drag(CPoint(30, 40), CPoint(30, 10), kLButton | kShift);
   EXPECT_NEAR(k->getValue(), 0.55f + 30.f / 300.f, 1e-5);
   // Shift pressed mid-drag: no jump, slower from there on.
   k->setValue(0.2f);
@@ -477,10 +448,10 @@ TEST(Knob, LinearDragsWithAndWithoutShift) {
   r.f.play();
   EXPECT_NEAR(k->getValue(), 0.2f + 0.1f + 0.05f + 0.02f, 1e-5);
   // Limits, and a fine step from the skin.
-  r.drag(CPoint(30, 49), CPoint(30, -150));
+  r.f.drag(CPoint(30, 49), CPoint(30, -150));
   EXPECT_FLOAT_EQ(k->getValue(), 1.f);
   k->setZoomFactor(4.f);
-  r.drag(CPoint(30, 10), CPoint(30, 90), kLButton | kShift);
+  r.f.drag(CPoint(30, 10), CPoint(30, 90), kLButton | kShift);
   EXPECT_NEAR(k->getValue(), 0.9f, 1e-5);
   // Control-click: the default.
   k->setDefaultValue(0.25f);
@@ -501,7 +472,7 @@ TEST(Knob, CircularModeFollowsTheAngleAndAltMakesItLinear) {
   r.f.click(CPoint(31, 49));  // in the gap at the bottom, right of the middle: the end
   EXPECT_FLOAT_EQ(k->getValue(), 1.f);
   k->setValue(0.5f);
-  r.drag(CPoint(30, 30), CPoint(30, 10), kLButton | kAlt);
+  r.f.drag(CPoint(30, 30), CPoint(30, 10), kLButton | kAlt);
   EXPECT_NEAR(k->getValue(), 0.6f, 1e-5);
 }
 
@@ -608,9 +579,7 @@ TEST(Switch, PositionsFromTheMouseAndFrames) {
 
 TEST(SplashScreen, ClickOpensModalClickClosesAndFrameRedraws) {
   HeadlessFrame f(100, 100);
-  CBitmap* bg = solidBitmap(100, 100, rgb(0, 40, 0));
-  f.frame->setBackground(bg);
-  bg->forget();
+  f.setSolidBackground(rgb(0, 40, 0));
   CBitmap* picture = makeBitmap(40, 40, [](long x, long y) { return rgb(200, x, y); });
   RecordingListener l;
   auto* s = f.add(new CSplashScreen(CRect(10, 10, 20, 20), &l, 1021, picture, CRect(30, 30, 70, 70),
@@ -663,9 +632,7 @@ namespace {
 
 struct MenuRig {
   MenuRig() : f(200, 160) {
-    CBitmap* bg = solidBitmap(200, 160, rgb(0, 0, 50));
-    f.frame->setBackground(bg);
-    bg->forget();
+    f.setSolidBackground(rgb(0, 0, 50));
     menu = f.add(new COptionMenu(CRect(10, 10, 90, 28), &listener, 3));
     for (const char* e : {"Off", "Quarter", "Eighth", "-", "Sixteenth"}) menu->addEntry(e);
     f.frame->idle();

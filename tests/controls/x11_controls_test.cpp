@@ -4,120 +4,40 @@
 // without one.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 
 #include "host/gui/coptionmenu.h"
 #include "host/gui/cslider.h"
-#include "host/vst/aeffguieditor.h"
 #include "tests/controls/controls_test_util.h"
+#include "tests/gui/test_editor.h"
 
 // Last: the X11 headers define macros that clash with names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#include "tests/common/x11_test_display.h"
 
 using namespace VSTGUI;
 using namespace tm1test;
 
 namespace {
 
-class WindowEditor : public AEffGUIEditor {
- public:
-  WindowEditor(AudioEffect* effect, short w, short h) : AEffGUIEditor(effect) {
-    rect.right = w;
-    rect.bottom = h;
-  }
-  bool open(void* ptr) override {
-    AEffGUIEditor::open(ptr);
-    frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), ptr, this);
-    if (onOpen) onOpen(frame);
-    return true;
-  }
-  std::function<void(CFrame*)> onOpen;
-};
-
-Display* openDisplay() {
-  for (int attempt = 0; attempt < 10; attempt++) {
-    if (Display* d = XOpenDisplay(nullptr)) return d;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return nullptr;
-}
-
-CColor readPixel(Display* d, Window w, int x, int y) {
-  XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!img) return MakeCColor(1, 2, 3, 0);
-  const unsigned long p = XGetPixel(img, 0, 0);
-  auto channel = [p](unsigned long mask) {
-    if (!mask) return 0u;
-    int shift = 0;
-    while (!((mask >> shift) & 1)) shift++;
-    return static_cast<unsigned>(((p & mask) >> shift) * 255 / (mask >> shift));
-  };
-  CColor c = MakeCColor(channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask), 0);
-  XDestroyImage(img);
-  return c;
-}
-
-template <class F>
-bool idleUntil(AEffect* e, Display* d, F cond) {
-  for (int i = 0; i < 300; i++) {
-    e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
-    XSync(d, False);
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-void sendPress(Display* d, Window w, int x, int y) {
-  XEvent click = {};
-  click.xbutton.type = ButtonPress;
-  click.xbutton.display = d;
-  click.xbutton.window = w;
-  click.xbutton.root = DefaultRootWindow(d);
-  click.xbutton.x = x;
-  click.xbutton.y = y;
-  click.xbutton.button = Button1;
-  click.xbutton.same_screen = True;
-  XSendEvent(d, w, True, ButtonPressMask, &click);
-  XFlush(d);
-}
-
-// The XTest calls, taken from the library at run time (the build has no XTest headers). They go
-// through a connection of their own: the server holds back that connection's requests for the
-// delays, while the editor's idle goes on over the others.
+// The real pointer, moved through the XTest calls over a connection of its own: the server holds
+// back that connection's requests for the delays, while the editor's idle goes on over the others.
 struct FakeInput {
-  typedef int (*ButtonFn)(Display*, unsigned int, int, unsigned long);
-  typedef int (*MotionFn)(Display*, int, int, int, unsigned long);
-  typedef int (*QueryFn)(Display*, int*, int*, int*, int*);
-  FakeInput() {
-    d = openDisplay();
-    lib = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!lib || !d) return;
-    button = reinterpret_cast<ButtonFn>(dlsym(lib, "XTestFakeButtonEvent"));
-    motion = reinterpret_cast<MotionFn>(dlsym(lib, "XTestFakeMotionEvent"));
-    QueryFn query = reinterpret_cast<QueryFn>(dlsym(lib, "XTestQueryExtension"));
+  FakeInput() : d(openDisplay()) {
+    if (!xtest.lib || !d) return;
     int a, b, c, e;
-    ok = button && motion && query && query(d, &a, &b, &c, &e);
+    ok = xtest.button && xtest.motion && xtest.query && xtest.query(d, &a, &b, &c, &e);
   }
-  // The library stays loaded: the display calls into it when it closes.
   ~FakeInput() {
     if (d) XCloseDisplay(d);
   }
-  void press(bool down, unsigned long delay) { button(d, 1, down ? True : False, delay); }
+  void press(bool down, unsigned long delay) { xtest.button(d, 1, down ? True : False, delay); }
   void moveTo(const CPoint& p, unsigned long delay) {
-    motion(d, DefaultScreen(d), static_cast<int>(p.h), static_cast<int>(p.v), delay);
+    xtest.motion(d, DefaultScreen(d), static_cast<int>(p.h), static_cast<int>(p.v), delay);
   }
   void send() { XFlush(d); }
-  Display* d = nullptr;
-  void* lib = nullptr;
-  ButtonFn button = nullptr;
-  MotionFn motion = nullptr;
+  XTestCalls xtest;
+  Display* d;
   bool ok = false;
 };
 
@@ -127,16 +47,8 @@ struct WindowRig {
     if (!name || !*name) return;
     d = openDisplay();
     if (!d) return;
-    const int screen = DefaultScreen(d);
-    host = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 240, 160, 0, BlackPixel(d, screen),
-                               BlackPixel(d, screen));
-    XSelectInput(d, host, StructureNotifyMask);
-    XMapWindow(d, host);
-    for (XEvent ev;;) {
-      XNextEvent(d, &ev);
-      if (ev.type == MapNotify) break;
-    }
-    editor = new WindowEditor(&effect, 240, 160);
+    host = makeHostWindow(d, 240, 160);
+    editor = new TestEditor(&effect, 240, 160);
     e = effect.getAeffect();
   }
   ~WindowRig() {
@@ -155,17 +67,12 @@ struct WindowRig {
     return true;
   }
   // Where a window point lies on the screen, for the real pointer.
-  CPoint screenPoint(int x, int y) {
-    int rx = 0, ry = 0;
-    Window ignored;
-    XTranslateCoordinates(d, child, DefaultRootWindow(d), x, y, &rx, &ry, &ignored);
-    return CPoint(rx, ry);
-  }
+  CPoint screenPoint(int x, int y) { return tm1test::screenPoint(d, child, x, y); }
 
   Display* d = nullptr;
   Window host = 0, child = 0;
   DisplayEffect effect;
-  WindowEditor* editor = nullptr;
+  TestEditor* editor = nullptr;
   AEffect* e = nullptr;
   CFrame* frame = nullptr;
 };

@@ -3,18 +3,14 @@
 // window reaches the view under it. Needs an X server (run under xvfb-run); skipped without one.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "tests/gui/test_editor.h"
 
 // Last: the X11 headers define macros that clash with names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#include "tests/common/x11_test_display.h"
 
 using namespace VSTGUI;
 using namespace tm1test;
@@ -41,44 +37,6 @@ class ClickView : public CView {
   long lastButtons = 0;
 };
 
-// A connection to the test's X server; a server under load may refuse one for a moment.
-Display* openDisplay() {
-  for (int attempt = 0; attempt < 10; attempt++) {
-    if (Display* d = XOpenDisplay(nullptr)) return d;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return nullptr;
-}
-
-// The colour of one window pixel as the server has it.
-CColor readPixel(Display* d, Window w, int x, int y) {
-  XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!img) return MakeCColor(1, 2, 3, 0);
-  const unsigned long p = XGetPixel(img, 0, 0);
-  auto channel = [p](unsigned long mask) {
-    if (!mask) return 0u;
-    int shift = 0;
-    while (!((mask >> shift) & 1)) shift++;
-    const unsigned long v = (p & mask) >> shift, max = mask >> shift;
-    return static_cast<unsigned>(v * 255 / max);
-  };
-  CColor c = MakeCColor(channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask), 0);
-  XDestroyImage(img);
-  return c;
-}
-
-// Runs the host's idle until cond holds or two seconds pass.
-template <class F>
-bool idleUntil(AEffect* e, Display* d, F cond) {
-  for (int i = 0; i < 200; i++) {
-    e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
-    XSync(d, False);
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST(X11Window, EditorOpensIntoTheHostWindowDrawsAndTakesAClick) {
@@ -87,16 +45,7 @@ TEST(X11Window, EditorOpensIntoTheHostWindowDrawsAndTakesAClick) {
   Display* d = openDisplay();
   ASSERT_NE(d, nullptr) << "cannot reach the X server " << name;
 
-  // The host's window.
-  const int screen = DefaultScreen(d);
-  Window host = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 200, 120, 0,
-                                    BlackPixel(d, screen), BlackPixel(d, screen));
-  XSelectInput(d, host, StructureNotifyMask);
-  XMapWindow(d, host);
-  for (XEvent ev;;) {
-    XNextEvent(d, &ev);
-    if (ev.type == MapNotify) break;
-  }
+  const Window host = makeHostWindow(d, 200, 120);
 
   TestEffect effect;
   auto* editor = new TestEditor(&effect, 120, 80);
@@ -134,18 +83,7 @@ TEST(X11Window, EditorOpensIntoTheHostWindowDrawsAndTakesAClick) {
   EXPECT_TRUE(idleUntil(e, d, [&] { return readPixel(d, child, 20, 20).sameRgb(kRedCColor); }));
 
   // A click sent to the frame's window reaches the view under it, in frame coordinates.
-  XEvent click = {};
-  click.xbutton.type = ButtonPress;
-  click.xbutton.display = d;
-  click.xbutton.window = child;
-  click.xbutton.root = RootWindow(d, screen);
-  click.xbutton.x = 25;
-  click.xbutton.y = 30;
-  click.xbutton.button = Button1;
-  click.xbutton.state = ShiftMask;
-  click.xbutton.same_screen = True;
-  ASSERT_TRUE(XSendEvent(d, child, True, ButtonPressMask, &click));
-  XFlush(d);
+  ASSERT_TRUE(sendPress(d, child, 25, 30, ShiftMask));
   EXPECT_TRUE(idleUntil(e, d, [&] { return view->clicks == 1; }));
   EXPECT_EQ(view->lastWhere, CPoint(25, 30));
   EXPECT_EQ(view->lastButtons, kLButton | kShift);
@@ -199,10 +137,6 @@ class DragView : public CView {
   std::vector<CPoint> track;
 };
 
-// The XTest calls, taken from the library at run time (the library is optional here).
-typedef int (*FakeButton)(Display*, unsigned int, int, unsigned long);
-typedef int (*FakeMotion)(Display*, int, int, int, unsigned long);
-
 }  // namespace
 
 // A real press, drag and release made by the X server's test extension: the frame sees the press
@@ -211,29 +145,21 @@ typedef int (*FakeMotion)(Display*, int, int, int, unsigned long);
 TEST(X11Window, MouseLoopFollowsTheServersPointer) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) GTEST_SKIP() << "no X server (DISPLAY unset)";
-  void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-  if (!xtst) GTEST_SKIP() << "libXtst is not installed";
-  auto fakeButton = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
-  auto fakeMotion = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+  const XTestCalls xtest;
+  if (!xtest.lib) GTEST_SKIP() << "libXtst is not installed";
+  const auto fakeButton = xtest.button;
+  const auto fakeMotion = xtest.motion;
   ASSERT_TRUE(fakeButton && fakeMotion);
   Display* d = openDisplay();
   ASSERT_NE(d, nullptr);
   int opcode, event, error;
   if (!XQueryExtension(d, "XTEST", &opcode, &event, &error)) {
     XCloseDisplay(d);
-    dlclose(xtst);
     GTEST_SKIP() << "the X server has no XTEST extension";
   }
 
   const int screen = DefaultScreen(d);
-  Window host = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 200, 120, 0,
-                                    BlackPixel(d, screen), BlackPixel(d, screen));
-  XSelectInput(d, host, StructureNotifyMask);
-  XMapWindow(d, host);
-  for (XEvent ev;;) {
-    XNextEvent(d, &ev);
-    if (ev.type == MapNotify) break;
-  }
+  const Window host = makeHostWindow(d, 200, 120);
 
   TestEffect effect;
   auto* editor = new TestEditor(&effect, 120, 80);
@@ -249,9 +175,8 @@ TEST(X11Window, MouseLoopFollowsTheServersPointer) {
   EXPECT_TRUE(idleUntil(e, d, [&] { return readPixel(d, child, 20, 20).sameRgb(kGreenCColor); }));
 
   // Frame pixel (x, y) on the screen.
-  int ox = 0, oy = 0;
-  Window unused;
-  XTranslateCoordinates(d, child, RootWindow(d, screen), 0, 0, &ox, &oy, &unused);
+  const CPoint origin = screenPoint(d, child, 0, 0);
+  const int ox = static_cast<int>(origin.h), oy = static_cast<int>(origin.v);
   fakeMotion(d, screen, ox + 20, oy + 15, 0);
   XSync(d, False);
 
@@ -282,5 +207,4 @@ TEST(X11Window, MouseLoopFollowsTheServersPointer) {
   e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
   XDestroyWindow(d, host);
   XCloseDisplay(d);
-  dlclose(xtst);
 }
