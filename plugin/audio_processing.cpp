@@ -64,6 +64,22 @@ float peakOf(const float* samples, int count, float peak) {
   return peak;
 }
 
+// The larger of peak and the magnitude of sample; a NaN sample leaves peak as it is.
+inline float raisePeak(float peak, float sample) {
+  const float m = std::fabs(sample);
+  return peak < m ? m : peak;
+}
+
+#if defined(__SSE2__)
+// The larger of peak and the largest of four magnitudes that are not NaN.
+inline float maxLane(__m128 lanes, float peak) {
+  lanes = _mm_max_ps(lanes, _mm_movehl_ps(lanes, lanes));
+  lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, 0x55));
+  const float lane = _mm_cvtss_f32(lanes);
+  return peak < lane ? lane : peak;
+}
+#endif
+
 // Whether [a, a + count) and [b, b + count) share a sample.
 bool overlaps(const float* a, const float* b, int count) {
   const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
@@ -187,6 +203,16 @@ void VstXSynth::switchToRequested(double anchor) {
 
 // Sets the playing member of the chain and the position in it from the song position.
 void VstXSynth::resolvePlayingPattern() {
+  const int start = gate::clampPattern(chainStart);
+  if (gate::nextPattern(currentPatterns[start]) < 0) {
+    // A pattern without a link repeats alone: the position is the remainder of one length,
+    // found from the count of passes of the last call (the same value resolveChain gives).
+    if (start != playingPattern) cachedLaneIndex = -1;
+    playingPattern = start;
+    playingLength = gate::patternLength(currentPatterns[start]);
+    patternPos = gate::wrapModFrom(songTicks - patternAnchor, playingLength, passCount);
+    return;
+  }
   const gate::ChainPosition where =
       gate::resolveChain(currentPatterns, chainStart, songTicks - patternAnchor);
   if (where.pattern != playingPattern) cachedLaneIndex = -1;
@@ -294,7 +320,7 @@ void VstXSynth::takeWaitingSwitch() {
 // its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
 // chain of per-frame additions would bound the engine to one frame per floating-point latency.
 // The rare per-frame events then run on the stored state exactly where the run ends.
-void VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
+bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
                                double cycleEnd) {
   const float coeff = envelopeCoeff;
   float* const out = envelopeBuffer;
@@ -303,6 +329,7 @@ void VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
   const float a1 = 1.0f - coeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
+  bool flat = false;  // one value for every frame
 
   for (int i = 0; i < frames;) {
     const double pos = patternPos;
@@ -340,6 +367,7 @@ void VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     const float distance = env - value;
     if (distance == 0) {
       for (int j = 0; j < run; ++j) o[j] = env;
+      flat = i == 0 && run == frames;
     } else {
       // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
       // the factor a = 1 - coeff per frame: frame j of the run is value + distance * a^(j+1).
@@ -383,13 +411,17 @@ void VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
   envelope = env;
   cachedLaneValue = value;
   cachedLaneIndex = index;
+  return flat;
 }
 
 // ---- The mix ----
 
-// Smooths the levels per frame and writes gain * input to both outputs.
+// Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
+// are given (the outputs share no memory with the inputs or with each other), the largest input
+// and output magnitudes are taken on the way. flat says that envelopeBuffer holds one value.
 void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
-                            float* outRight, int frames) {
+                            float* outRight, int frames, bool flat, float* inputPeak,
+                            float* outputPeak) {
   const float* const env = envelopeBuffer;
   const float c = levelCoeff;
   const float mt = levelTarget(mixTarget, 1.0f);
@@ -398,7 +430,70 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
   float m = mix, d = dryGain, w = wetGain;
 
   const bool settled = m + (mt - m) * c == m && d + (dt - d) * c == d && w + (wt - w) * c == w;
-  if (settled) {
+  if (settled && inputPeak && flat && frames > 0) {
+    // One gain for the whole sub-block. |x * gain| = |x| * |gain| exactly, and rounding keeps
+    // the order of products with one factor that is not negative, so the largest output
+    // magnitude is the largest input magnitude times |gain|. (An infinite input with a gain of
+    // 0 gives no number, which raises no peak, just as its output sample does not.)
+    const float gain = (1.0f - m) * d + env[0] * w * m;
+    float peak = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 vGain = _mm_set1_ps(gain);
+    __m128 inL = _mm_setzero_ps(), inR = inL;
+    for (; i + 4 <= frames; i += 4) {
+      const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+      _mm_storeu_ps(outLeft + i, _mm_mul_ps(l, vGain));
+      _mm_storeu_ps(outRight + i, _mm_mul_ps(r, vGain));
+      inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+      inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    }
+    peak = maxLane(_mm_max_ps(inL, inR), peak);
+#endif
+    for (; i < frames; ++i) {
+      outLeft[i] = left[i] * gain;
+      outRight[i] = right[i] * gain;
+      peak = raisePeak(raisePeak(peak, left[i]), right[i]);
+    }
+    const float outPeak = peak * std::fabs(gain);
+    if (*inputPeak < peak) *inputPeak = peak;
+    if (*outputPeak < outPeak) *outputPeak = outPeak;
+  } else if (settled && inputPeak) {
+    // As below, with the peaks taken on four lanes (the maximum does not depend on the order).
+    const float dryPart = (1.0f - m) * d;
+    int i = 0;
+    float inPeak = *inputPeak, outPeak = *outputPeak;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
+    // One running maximum per stream, so that no frame's maximum waits for another's.
+    __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+    for (; i + 4 <= frames; i += 4) {
+      const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+      const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(env + i), vW), vM));
+      const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+      _mm_storeu_ps(outLeft + i, ol);
+      _mm_storeu_ps(outRight + i, orr);
+      // max(a, acc) answers acc when a is NaN.
+      inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+      inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+      outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+      outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+    }
+    inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+    outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#endif
+    for (; i < frames; ++i) {
+      const float gain = dryPart + env[i] * w * m;
+      outLeft[i] = left[i] * gain;
+      outRight[i] = right[i] * gain;
+      inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
+      outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+    }
+    *inputPeak = inPeak;
+    *outputPeak = outPeak;
+  } else if (settled) {
     // The levels sit at their fixed points: the smoothing would change nothing.
     const float dryPart = (1.0f - m) * d;
     for (int i = 0; i < frames; ++i) {
@@ -414,6 +509,10 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
       const float gain = (1.0f - m) * d + env[i] * w * m;
       outLeft[i] = left[i] * gain;
       outRight[i] = right[i] * gain;
+    }
+    if (inputPeak) {
+      *inputPeak = peakOf(right, frames, peakOf(left, frames, *inputPeak));
+      *outputPeak = peakOf(outRight, frames, peakOf(outLeft, frames, *outputPeak));
     }
   }
   mix = m;
@@ -443,7 +542,12 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   if (!(tempo > 0) || !std::isfinite(tempo) || !std::isfinite(ppq)) return;
 
   // Ticks per frame; the gate stands still when Transport is Stop and the host is stopped.
-  double inc = 144.0 / ((sampleRate / tempo) * 60.0);
+  if (tempo != incTempo || sampleRate != incRate) {
+    incTempo = tempo;
+    incRate = sampleRate;
+    incTicks = 144.0 / ((sampleRate / tempo) * 60.0);
+  }
+  double inc = incTicks;
   const VstInt32 flags = time->flags;
   if (programs[curProgram].values[kTransport] < 0.5f &&
       !(flags & (kVstTransportPlaying | kVstTransportRecording)))
@@ -486,17 +590,19 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   if (subBlockCountdown < 1 || subBlockCountdown > subBlockLength)
     subBlockCountdown = subBlockLength;
 
-  // The peaks of the whole call are those of its sub-blocks together; the input's is taken
-  // before the outputs, which may be the same buffers, are written.
-  const int frames = sampleFrames > 0 ? sampleFrames : 0;
-  const float inputPeak = peakOf(inputs[1], frames, peakOf(inputs[0], frames, 0.0f));
-
   // Outputs that share memory with the inputs (in-place processing) get the input through the
   // work buffer, so that no output sample is written before the inputs it needs are read.
+  const int frames = sampleFrames > 0 ? sampleFrames : 0;
   const bool inPlace = overlaps(outputs[0], inputs[0], frames) ||
                        overlaps(outputs[0], inputs[1], frames) ||
                        overlaps(outputs[1], inputs[0], frames) ||
                        overlaps(outputs[1], inputs[1], frames);
+  // The peaks of the whole call are those of its sub-blocks together. With separate buffers
+  // the mix takes them as it goes; otherwise the input's is taken before any output is written
+  // and the output's from what the outputs hold at the end.
+  const bool separate = !inPlace && !overlaps(outputs[0], outputs[1], frames);
+  float inputPeak = 0, outputPeak = 0;
+  if (!separate) inputPeak = peakOf(inputs[1], frames, peakOf(inputs[0], frames, 0.0f));
   float* const workLeft = workBuffer;
   float* const workRight = workBuffer + kEnvelopeFrames;
   int pos = 0;
@@ -533,8 +639,9 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     }
     if (changePending) decidePatternChange();
 
-    renderEnvelope(n, inc, cycle, cycleStart, cycleEnd);
-    mixSubBlock(left, right, outputs[0] + pos, outputs[1] + pos, n);
+    const bool flat = renderEnvelope(n, inc, cycle, cycleStart, cycleEnd);
+    mixSubBlock(left, right, outputs[0] + pos, outputs[1] + pos, n, flat,
+                separate ? &inputPeak : nullptr, separate ? &outputPeak : nullptr);
 
     subBlockCountdown -= n;
     if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
@@ -542,7 +649,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     remaining -= n;
   }
 
-  const float outputPeak = peakOf(outputs[1], frames, peakOf(outputs[0], frames, 0.0f));
+  if (!separate) outputPeak = peakOf(outputs[1], frames, peakOf(outputs[0], frames, 0.0f));
   if (meters[0] < inputPeak) meters[0] = inputPeak;
   if (meters[3] < outputPeak) meters[3] = outputPeak;
 }

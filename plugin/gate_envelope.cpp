@@ -59,7 +59,7 @@ ChainPosition resolveChain(const PatternRecord* patterns, int chainStart, double
   return {p, pos - acc};
 }
 
-int framesUntilReached(double start, double inc, double x, int limit) {
+int framesUntilReachedWithin(double start, double inc, double x, int limit) {
   if (limit < 1) return limit + 1;
   if (advancedBy(start, inc, 1) >= x) return 1;
   if (!(inc > 0) || !(advancedBy(start, inc, limit) >= x)) return limit + 1;
@@ -71,11 +71,11 @@ int framesUntilReached(double start, double inc, double x, int limit) {
   return k;
 }
 
-int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index, int limit) {
-  if (limit < 1) return limit + 1;
-  // Position 0 frames on is start itself, whose index is index; the index only grows.
+int framesUntilIndexChangeWithin(const SwingMap& map, double start, double inc, int index,
+                                 int limit) {
+  // Position 0 frames on is start itself, whose index is index; the index only grows. The
+  // caller has found it changed at limit.
   auto changedAt = [&](int k) { return swingIndex(map, advancedBy(start, inc, k)) != index; };
-  if (!changedAt(limit)) return limit + 1;
   if (limit == 1 || changedAt(1)) return 1;
 
   // The change lies in (1, limit]. First guess: the index grows by the map's rate in the half

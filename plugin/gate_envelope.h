@@ -55,6 +55,35 @@ inline double wrapMod(double x, double y) {
   return r < 0 ? r + y : r;
 }
 
+// wrapMod(x, y) for a whole y, found from a guess at the number of whole y in x (the count of
+// the previous call, say) without dividing; quotient is updated to the count that fits. The
+// remainder of a whole y is exact, so any count that leaves it inside [0, y) gives the same
+// value as wrapMod; a guess that is neither right nor one too small falls back to wrapMod.
+inline double wrapModFrom(double x, double y, double& quotient) {
+  if (x >= 0 && x < y) {
+    quotient = 0;
+    return x;
+  }
+  if (x > 0 && x < 1099511627776.0 && y >= 1 && y < 1e15 &&
+      y == static_cast<double>(static_cast<int64_t>(y)) && quotient >= 0 &&
+      quotient < 1099511627776.0) {
+    // x - q * y is exact whenever it lies inside [0, y): x is a multiple of its own unit in
+    // the last place, which is at most 1, and q * y a whole number (or, past 2^53, so far
+    // above x that the difference is negative however it rounds).
+    double r = x - quotient * y;
+    if (r >= 0 && r < y) return r;
+    r = x - (quotient + 1) * y;
+    if (r >= 0 && r < y) {
+      quotient += 1;
+      return r;
+    }
+  }
+  const double r = wrapMod(x, y);
+  const double q = std::floor((x - r) / y + 0.5);
+  quotient = q >= 0 && q < 1099511627776.0 ? q : 0;
+  return r;
+}
+
 // trunc(x) toward zero as a 32-bit integer, saturating at the range ends; NaN gives 0. Song
 // positions come from the host and may be anywhere.
 inline int32_t truncToInt32(double x) {
@@ -67,6 +96,7 @@ inline int32_t truncToInt32(double x) {
 // The lane value the envelope follows for a stored value: a value that is not finite (a damaged
 // bank) reads as 0, the gate closed.
 inline float laneValue(float stored) {
+  if (std::fabs(stored) <= kLaneLimit) return stored;  // the usual case, one test
   if (!std::isfinite(stored)) return 0.0f;
   return stored > kLaneLimit ? kLaneLimit : (stored < -kLaneLimit ? -kLaneLimit : stored);
 }
@@ -104,12 +134,28 @@ inline double advancedBy(double start, double inc, int k) {
 
 // The first k in 1..limit at which advancedBy(start, inc, k) is at least x; limit + 1 when
 // there is none.
-int framesUntilReached(double start, double inc, double x, int limit);
+int framesUntilReachedWithin(double start, double inc, double x, int limit);
+inline int framesUntilReached(double start, double inc, double x, int limit) {
+  // Most runs end at the sub-block's end: x is not reached within them.
+  if (limit >= 1 && !(advancedBy(start, inc, limit) >= x) && !(advancedBy(start, inc, 1) >= x))
+    return limit + 1;
+  return framesUntilReachedWithin(start, inc, x, limit);
+}
 
 // The first k in 1..limit at which the lane index read at advancedBy(start, inc, k) differs
 // from index; limit + 1 when there is none. The positions over the range must lie inside one
 // pass of the pattern (the index only grows with the position there).
-int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index, int limit);
+// framesUntilIndexChangeWithin answers the same when the index at limit (>= 1) is known to
+// differ.
+int framesUntilIndexChangeWithin(const SwingMap& map, double start, double inc, int index,
+                                 int limit);
+inline int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index,
+                                  int limit) {
+  if (limit < 1) return limit + 1;
+  // The index only grows: unchanged at the run's last position means unchanged throughout.
+  if (swingIndex(map, advancedBy(start, inc, limit)) == index) return limit + 1;
+  return framesUntilIndexChangeWithin(map, start, inc, index, limit);
+}
 
 // The map that plays the first (1 - s) of every unit's lane values in the unit's first half:
 // K0 = 1 - s, K1 = 2 K0, K2 = 2 - K1. unitTicks is 72 or 144 (anything else counts as 144); an

@@ -76,9 +76,10 @@ class VstXSynth : public AudioEffectX {
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
   void decidePatternChange();             // a pending change, by the snap mode
-  void renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
+  // Answers whether every frame got the same gain.
+  bool renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
   void mixSubBlock(const float* left, const float* right, float* outLeft, float* outRight,
-                   int frames);
+                   int frames, bool flat, float* inputPeak, float* outputPeak);
   void endOfPattern();
   void applySwing();
   void wrapCycle(double cycleStart, double cycleEnd);
@@ -112,6 +113,7 @@ class VstXSynth : public AudioEffectX {
   int swingApplyTick = 0;  // the swing-unit boundary at which a pending swing takes effect
   bool swingArmed = false;  // swingApplyTick was computed for the pending swing change
   int playingLength = kLaneTicks;  // L of playingPattern
+  double passCount = 0;  // whole passes of a pattern without a link at the last resolution
   float envelope = 0;
   float cachedLaneValue = 0;
   int cachedLaneIndex = -1;
@@ -127,6 +129,11 @@ class VstXSynth : public AudioEffectX {
   float dryGain = 0;
   float wetGain = 0;
   float levelCoeff = 0;
+  // Ticks per frame for the rate and tempo they were last computed from (two divisions that
+  // most calls would repeat with the same values).
+  float incRate = 0;
+  double incTempo = 0;
+  double incTicks = 0;
   int subBlockLength = 0;
   int subBlockCountdown = 0;
   float* workBuffer = nullptr;  // one sub-block of input frames: kEnvelopeFrames left, then right

@@ -2,6 +2,10 @@
 // on an eighth-note gate and on a pattern whose lane changes every tick, against a baseline loop
 // that multiplies both channels by a per-frame gain array. After the run a table gives frames
 // per second, the multiple of real time and the ratio to the baseline of the same block size.
+//
+// The benchmark thread runs like a host's audio thread: flush-to-zero and denormals-are-zero on,
+// as audio hosts set them. The cases named "..._host_no_ftz" run the gate from a thread that has
+// both off, for information: the gate then sets flush-to-zero itself for every call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +18,10 @@
 #include <vector>
 
 #include "plugin/vstxsynth.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -38,9 +46,34 @@ std::vector<float> noise(int frames, unsigned seed) {
 }
 
 enum class Pattern { kEighthGate, kTickDecay };
+enum class HostModes { kFlushToZero, kNoFlushToZero };
 
-void processing(benchmark::State& state, Pattern kind) {
+// The calling thread's float modes for the span of a case, as the host under test keeps them.
+class HostFloatModes {
+ public:
+  explicit HostFloatModes(HostModes modes) {
+#if defined(__SSE__)
+    saved = _mm_getcsr();
+    constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
+    _mm_setcsr(modes == HostModes::kFlushToZero ? (saved | kFlushToZero | kDenormalsAreZero)
+                                                : (saved & ~(kFlushToZero | kDenormalsAreZero)));
+#endif
+  }
+  ~HostFloatModes() {
+#if defined(__SSE__)
+    _mm_setcsr(saved);
+#endif
+  }
+  HostFloatModes(const HostFloatModes&) = delete;
+  HostFloatModes& operator=(const HostFloatModes&) = delete;
+
+ private:
+  unsigned saved = 0;
+};
+
+void processing(benchmark::State& state, Pattern kind, HostModes modes) {
   const int block = static_cast<int>(state.range(0));
+  HostFloatModes hostModes(modes);
   setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
   std::unique_ptr<VstXSynth> fx = std::make_unique<VstXSynth>(hostCallback);
   float* lane = fx->getCurrentPatterns()[0].lanes[0];
@@ -75,6 +108,7 @@ void processing(benchmark::State& state, Pattern kind) {
 
 void baseline(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
+  HostFloatModes hostModes(HostModes::kFlushToZero);
   std::vector<float> left = noise(block, 1), right = noise(block, 2), gain = noise(block, 3);
   std::vector<float> outLeft(block), outRight(block);
   for (auto _ : state) {
@@ -114,13 +148,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %16s %14s %12s\n", "case", "frames/s", "x realtime", "x baseline");
+    std::printf("\n%-40s %16s %14s %12s\n", "case", "frames/s", "x realtime", "x baseline");
     for (const auto& [name, fps] : framesPerSecond) {
       if (name.rfind("baseline", 0) == 0) continue;
       const std::string block = name.substr(name.rfind('/') + 1);
       const auto base = framesPerSecond.find("baseline/" + block);
       const double ratio = base != framesPerSecond.end() ? base->second / fps : 0;
-      std::printf("%-28s %16.0f %14.0f %12.2f\n", name.c_str(), fps, fps / kRate, ratio);
+      std::printf("%-40s %16.0f %14.0f %12.2f\n", name.c_str(), fps, fps / kRate, ratio);
     }
   }
 
@@ -132,8 +166,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(baseline)->Arg(32)->Arg(256)->Arg(2048);
-BENCHMARK_CAPTURE(processing, eighth_gate, Pattern::kEighthGate)->Arg(32)->Arg(256)->Arg(2048);
-BENCHMARK_CAPTURE(processing, tick_decay, Pattern::kTickDecay)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate, Pattern::kEighthGate, HostModes::kFlushToZero)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, tick_decay, Pattern::kTickDecay, HostModes::kFlushToZero)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate_host_no_ftz, Pattern::kEighthGate,
+                  HostModes::kNoFlushToZero)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, tick_decay_host_no_ftz, Pattern::kTickDecay,
+                  HostModes::kNoFlushToZero)
+    ->Arg(32)->Arg(256)->Arg(2048);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

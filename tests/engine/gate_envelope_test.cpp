@@ -232,4 +232,31 @@ TEST(WrapMod, MatchesTheFloatingRemainderBitForBit) {
   }
 }
 
+// The remainder found from a guessed count of passes equals wrapMod bit for bit, whether the
+// guess is right, one short (the next pass has begun), far off, negative or not a number, and
+// the count it leaves is right for the next call.
+TEST(WrapMod, FromAGuessedCountGivesTheSameRemainder) {
+  uint32_t seed = 7;
+  auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+  const double ys[] = {48, 72, 216, 576, 216.5, 1e-3};
+  for (double y : ys) {
+    for (int i = 0; i < 20000; ++i) {
+      const double scale = std::ldexp(1.0, static_cast<int>(next() % 44));
+      const double x = (static_cast<double>(next()) / 4294967296.0 - 0.1) * scale;
+      const double passes = std::floor(x / y);
+      const double guesses[] = {passes,     passes - 1, passes + 1, passes - 5, 0, -3,
+                                std::nan(""), 1e300};
+      const double expected = gate::wrapMod(x, y);
+      for (double guess : guesses) {
+        double quotient = guess;
+        const double got = gate::wrapModFrom(x, y, quotient);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << x << " mod " << y << " " << guess;
+        // The count left behind finds the same remainder again at once.
+        double again = quotient;
+        ASSERT_EQ(gate::wrapModFrom(x, y, again), expected);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -338,6 +338,76 @@ TEST(Buffers, InPlaceAndAccumulatingCallsGiveTheReplacingResult) {
   }
 }
 
+// Separate buffers take the peaks while mixing (and, for a flat envelope, the output's from the
+// input's); shared buffers take them from the buffers before and after. Both must give the same
+// outputs and meters bit for bit, for every kind of input and gain, including a gain of 0 with
+// infinite input (whose products are not numbers and count for no peak).
+TEST(Buffers, SeparateAndSharedBuffersGiveTheSameOutputsAndMeters) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float denormal = std::numeric_limits<float>::min() * 0.25f;
+  struct Case {
+    const char* name;
+    float dryWet, dryLvl, wetLvl;
+    int lane;  // 0 closed, 1 open, 2 eighth gate, 3 a new value every tick
+  } cases[] = {
+      {"wet, closed (gain 0)", 1.0f, 0.5f, 0.5f, 0},
+      {"wet, open", 1.0f, 0.0f, 0.5f, 1},
+      {"half, eighth gate", 0.5f, 0.3f, 0.7f, 2},
+      {"wet, every tick", 1.0f, 0.0f, 0.5f, 3},
+      {"dry only", 0.0f, 0.5f, 0.0f, 2},
+  };
+  auto inputAt = [&](int kind, int frame, int channel) -> float {
+    const float tone = std::sin(frame * (channel ? 0.031f : 0.017f)) * 0.8f;
+    switch (kind) {
+      case 1: return frame % 37 == 5 ? (channel ? -inf : inf) : tone;
+      case 2: return frame % 41 == 3 ? nan : tone;
+      case 3: return frame % 3 == 0 ? denormal : -denormal;
+      default: return tone;
+    }
+  };
+  for (const Case& c : cases) {
+    for (int kind = 0; kind < 4; ++kind) {
+      EngineRig separate(kRate), shared(kRate);
+      for (EngineRig* rig : {&separate, &shared}) {
+        rig->setLane(0, [&](int t) {
+          if (c.lane == 2) return eighthGate(t);
+          if (c.lane == 3) return 1.0f - static_cast<float>(t % 72) / 72.0f;
+          return static_cast<float>(c.lane);
+        });
+        rig->fx().setParameter(kDryWet, c.dryWet);
+        rig->fx().setParameter(kDryLvl, c.dryLvl);
+        rig->fx().setParameter(kWetLvl, c.wetLvl);
+        rig->start();
+      }
+      std::vector<float> l(333), r(333), ol(333), orr(333), il(333), ir(333);
+      int frame = 0;
+      for (int k = 0; k < 300; ++k) {
+        const int n = 1 + (k * 97) % 333;  // sub-blocks of every length, splits anywhere
+        if (k == 150) {  // a level change mid-song: the smoothing runs again
+          separate.fx().setParameter(kDryLvl, 0.1f);
+          shared.fx().setParameter(kDryLvl, 0.1f);
+        }
+        for (int i = 0; i < n; ++i) {
+          l[i] = il[i] = inputAt(kind, frame + i, 0);
+          r[i] = ir[i] = inputAt(kind, frame + i, 1);
+        }
+        separate.processBlock(l.data(), r.data(), ol.data(), orr.data(), n);
+        shared.processBlock(il.data(), ir.data(), il.data(), ir.data(), n);
+        frame += n;
+        ASSERT_EQ(0, std::memcmp(ol.data(), il.data(), n * sizeof(float))) << c.name << kind;
+        ASSERT_EQ(0, std::memcmp(orr.data(), ir.data(), n * sizeof(float))) << c.name << kind;
+        if (k % 7 == 0) {
+          float a[6], b[6];
+          separate.fx().fetchMeters(a);
+          shared.fx().fetchMeters(b);
+          ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << c.name << " input " << kind << " " << k;
+        }
+      }
+    }
+  }
+}
+
 TEST(Levels, DryAndWetPathsPassTheInputOnceSettled) {
   struct Case {
     float dryWet, dryLvl, wetLvl, lane, expectedGain;
