@@ -328,13 +328,16 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
   float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  const float a1 = 1.0f - coeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
-  bool flat = false;  // one value for every frame
+  bool straight = gate::isStraight(swingMap);
+  // While every run so far left the envelope where it was, every frame so far has the gain
+  // env0, and the buffer is written only once a run moves it (or at the end, its first frame).
+  const float env0 = env;
+  bool flat = true;
 
   for (int i = 0; i < frames;) {
     const double pos = patternPos;
     const double song = songTicks;
-    const int at = gate::swingIndex(swingMap, pos);
+    const int at = gate::laneIndex(swingMap, straight, pos);
     if (at != index) {
       index = at;
       value = gate::laneValue(lane[at]);
@@ -360,15 +363,20 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
       const int toSwitch = gate::framesUntilReached(song, inc, switchTick, limit);
       if (toSwitch < limit) limit = toSwitch;
     }
-    const int toChange = gate::framesUntilIndexChange(swingMap, pos, inc, index, limit);
+    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
     const int run = toChange < limit ? toChange : limit;
 
     float* const o = out + i;
     const float distance = env - value;
     if (distance == 0) {
-      for (int j = 0; j < run; ++j) o[j] = env;
-      flat = i == 0 && run == frames;
+      if (!flat)
+        for (int j = 0; j < run; ++j) o[j] = env;
     } else {
+      if (flat) {
+        for (int j = 0; j < i; ++j) out[j] = env0;
+        flat = false;
+      }
+      const float a1 = 1.0f - coeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
       // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
       // the factor a = 1 - coeff per frame: frame j of the run is value + distance * a^(j+1).
       // Four frames at a time, each lane a running product, so that no frame waits for the one
@@ -376,7 +384,8 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
       float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
       int j = 0;
 #if defined(__SSE2__)
-      __m128 d = _mm_loadu_ps(lanes);
+      // Built in registers: four scalar stores read back as one vector would stall.
+      __m128 d = _mm_set_ps(lanes[3], lanes[2], lanes[1], lanes[0]);
       const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
       for (; j + 4 <= run; j += 4) {
         _mm_storeu_ps(o + j, _mm_add_ps(v, d));
@@ -401,13 +410,17 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     cachedLaneIndex = index;
     const int before = playingPattern;
     if (patternPos >= playingLength) endOfPattern();
-    if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) applySwing();
+    if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) {
+      applySwing();
+      straight = gate::isStraight(swingMap);
+    }
     if (cycle && songTicks >= cycleEnd) wrapCycle(cycleStart, cycleEnd);
     if (waitingForSwitch && songTicks >= switchTick) takeWaitingSwitch();
     if (playingPattern != before) lane = currentPatterns[playingPattern].lanes[0];
     index = cachedLaneIndex;
   }
 
+  if (flat && frames > 0) out[0] = env0;
   envelope = env;
   cachedLaneValue = value;
   cachedLaneIndex = index;
@@ -418,7 +431,8 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
 
 // Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
 // are given (the outputs share no memory with the inputs or with each other), the largest input
-// and output magnitudes are taken on the way. flat says that envelopeBuffer holds one value.
+// and output magnitudes are taken on the way. flat says that every frame has the gain in
+// envelopeBuffer[0]; the rest of the buffer is then not written.
 void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
                             float* outRight, int frames, bool flat, float* inputPeak,
                             float* outputPeak) {
@@ -429,7 +443,11 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
   const float wt = levelTarget(wetTarget, 2.0f);
   float m = mix, d = dryGain, w = wetGain;
 
-  const bool settled = m + (mt - m) * c == m && d + (dt - d) * c == d && w + (wt - w) * c == w;
+  // A level at its target is at the smoother's fixed point (c is a finite coefficient).
+  const bool settled = (m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
+                       (w == wt || w + (wt - w) * c == w);
+  if (flat && !(settled && inputPeak) && frames > 1)
+    for (int i = 1; i < frames; ++i) envelopeBuffer[i] = env[0];  // the frames it stands for
   if (settled && inputPeak && flat && frames > 0) {
     // One gain for the whole sub-block. |x * gain| = |x| * |gain| exactly, and rounding keeps
     // the order of products with one factor that is not negative, so the largest output
@@ -518,6 +536,150 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
   mix = m;
   dryGain = d;
   wetGain = w;
+}
+
+// ---- The steady sub-block ----
+
+// The common sub-block in one pass, without the envelope buffer: no swing change or waiting
+// switch, levels at their targets, separate buffers, and one run of renderEnvelope (the same
+// lane index up to the last frame, no pattern end and no loop end reached). It computes exactly
+// what renderEnvelope and mixSubBlock give for it (the same operations in the same order on the
+// same values; the peaks are maxima, which do not depend on the order) and answers frames.
+// Any other sub-block answers 0 and is left untouched for the general path; sub-blocks of
+// several runs are among them, as the general mix takes the whole sub-block at once.
+#if defined(__GNUC__)
+__attribute__((always_inline))  // one call site, in the loop of every processing call
+#endif
+inline int VstXSynth::steadySubBlock(const float* left, const float* right, float* outLeft,
+                                     float* outRight, int frames, double inc, bool cycle,
+                                     double cycleEnd, float& inputPeak, float& outputPeak) {
+  if (swingArmed || waitingForSwitch || !(inc >= 0)) return 0;
+  const float m = mix, d = dryGain, w = wetGain;
+  const float mt = levelTarget(mixTarget, 1.0f);
+  const float dt = levelTarget(dryTarget, 2.0f);
+  const float wt = levelTarget(wetTarget, 2.0f);
+  const float c = levelCoeff;
+  if (!((m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
+        (w == wt || w + (wt - w) * c == w)))
+    return 0;
+  const bool straight = gate::isStraight(swingMap);
+  const float* const lane = currentPatterns[playingPattern].lanes[0];
+  const float dryPart = (1.0f - m) * d;
+  float inPeak = inputPeak, outPeak = outputPeak;
+  float env = envelope;
+  float value = cachedLaneValue;
+  int index = cachedLaneIndex;
+  if (frames < 1) return 0;
+  {
+    const int rest = frames;
+    const double pos = patternPos;
+    const double song = songTicks;
+    // Positions only grow with the frame (inc >= 0), so the last one decides for the run.
+    if (!(gate::advancedBy(pos, inc, rest) < playingLength)) return 0;
+    if (cycle && gate::advancedBy(song, inc, rest) >= cycleEnd) return 0;
+    const int at = gate::laneIndex(swingMap, straight, pos);
+    if (at != index) {
+      index = at;
+      value = gate::laneValue(lane[at]);
+    }
+    // One run to the sub-block's end: the index the same up to its last frame (a change at the
+    // frame after it does not shorten the run).
+    const int run = rest;
+    if (rest > 1 &&
+        gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, rest - 1)) != index)
+      return 0;
+
+    const float* const l0 = left;
+    const float* const r0 = right;
+    float* const ol0 = outLeft;
+    float* const or0 = outRight;
+    const float distance = env - value;
+    int j = 0;
+    if (distance == 0) {
+      // One gain for the whole run (see mixSubBlock).
+      const float gain = dryPart + env * w * m;
+      float peak = 0;
+#if defined(__SSE2__)
+      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+      const __m128 vGain = _mm_set1_ps(gain);
+      __m128 inL = _mm_setzero_ps(), inR = inL;
+      for (; j + 4 <= run; j += 4) {
+        const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
+        _mm_storeu_ps(ol0 + j, _mm_mul_ps(l, vGain));
+        _mm_storeu_ps(or0 + j, _mm_mul_ps(r, vGain));
+        inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+        inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+      }
+      peak = maxLane(_mm_max_ps(inL, inR), peak);
+#endif
+      for (; j < run; ++j) {
+        ol0[j] = l0[j] * gain;
+        or0[j] = r0[j] * gain;
+        peak = raisePeak(raisePeak(peak, l0[j]), r0[j]);
+      }
+      const float peakOut = peak * std::fabs(gain);
+      if (inPeak < peak) inPeak = peak;
+      if (outPeak < peakOut) outPeak = peakOut;
+    } else {
+      // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
+      const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
+      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
+      float last = env;  // the envelope after the run's last frame
+#if defined(__SSE2__)
+      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+      const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
+      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
+      __m128 dv = _mm_set_ps(lanes[3], lanes[2], lanes[1], lanes[0]), e = dv;
+      __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+      for (; j + 4 <= run; j += 4) {
+        e = _mm_add_ps(v, dv);
+        dv = _mm_mul_ps(dv, step);
+        const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
+        const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(e, vW), vM));
+        const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+        _mm_storeu_ps(ol0 + j, ol);
+        _mm_storeu_ps(or0 + j, orr);
+        inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+        inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+        outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+        outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+      }
+      _mm_storeu_ps(lanes, dv);
+      if (j > 0) last = _mm_cvtss_f32(_mm_shuffle_ps(e, e, 0xff));
+      inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+      outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#else
+      for (; j + 4 <= run; j += 4) {
+        for (int q = 0; q < 4; ++q) {
+          last = value + lanes[q];
+          lanes[q] *= a4;
+          const float gain = dryPart + last * w * m;
+          ol0[j + q] = l0[j + q] * gain;
+          or0[j + q] = r0[j + q] * gain;
+          inPeak = raisePeak(raisePeak(inPeak, l0[j + q]), r0[j + q]);
+          outPeak = raisePeak(raisePeak(outPeak, ol0[j + q]), or0[j + q]);
+        }
+      }
+#endif
+      for (int q = 0; j < run; ++j, ++q) {
+        last = value + lanes[q];
+        const float gain = dryPart + last * w * m;
+        ol0[j] = l0[j] * gain;
+        or0[j] = r0[j] * gain;
+        inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+        outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
+      }
+      env = last;
+    }
+    patternPos = gate::advancedBy(pos, inc, run);
+    songTicks = gate::advancedBy(song, inc, run);
+  }
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+  envelope = env;
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+  return frames;
 }
 
 // ---- Processing ----
@@ -639,9 +801,18 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     }
     if (changePending) decidePatternChange();
 
-    const bool flat = renderEnvelope(n, inc, cycle, cycleStart, cycleEnd);
-    mixSubBlock(left, right, outputs[0] + pos, outputs[1] + pos, n, flat,
-                separate ? &inputPeak : nullptr, separate ? &outputPeak : nullptr);
+    // The common case in one pass; any other takes the general path.
+    const int steady = separate ? steadySubBlock(left, right, outputs[0] + pos,
+                                                 outputs[1] + pos, n, inc, cycle, cycleEnd,
+                                                 inputPeak, outputPeak)
+                                : 0;
+    if (steady < n) {
+      const int rest = n - steady;
+      const bool flat = renderEnvelope(rest, inc, cycle, cycleStart, cycleEnd);
+      mixSubBlock(left + steady, right + steady, outputs[0] + pos + steady,
+                  outputs[1] + pos + steady, rest, flat, separate ? &inputPeak : nullptr,
+                  separate ? &outputPeak : nullptr);
+    }
 
     subBlockCountdown -= n;
     if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;

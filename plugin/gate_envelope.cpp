@@ -71,18 +71,24 @@ int framesUntilReachedWithin(double start, double inc, double x, int limit) {
   return k;
 }
 
-int framesUntilIndexChangeWithin(const SwingMap& map, double start, double inc, int index,
-                                 int limit) {
+int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double start, double inc,
+                                 int index, int limit) {
   // Position 0 frames on is start itself, whose index is index; the index only grows. The
   // caller has found it changed at limit.
-  auto changedAt = [&](int k) { return swingIndex(map, advancedBy(start, inc, k)) != index; };
+  auto changedAt = [&](int k) {
+    return laneIndex(map, straight, advancedBy(start, inc, k)) != index;
+  };
   if (limit == 1 || changedAt(1)) return 1;
 
   // The change lies in (1, limit]. First guess: the index grows by the map's rate in the half
   // unit (K1 or K2) per tick; the exact index at the guess and its neighbour decides, and
   // bisection covers the rest.
   int guess = limit;
-  if (start >= 0 && start < 1e9 && inc > 0) {
+  if (straight && start >= 0 && start < kLaneTicks && inc > 0) {
+    // A straight map's index follows the position itself.
+    const double frames = std::ceil((index + 1 - start) / inc);
+    if (frames >= 2 && frames < limit) guess = static_cast<int>(frames);
+  } else if (start >= 0 && start < 1e9 && inc > 0) {
     const double F = start * map.invUnit;
     const double half = F - static_cast<double>(static_cast<int64_t>(F)) < 0.5
                             ? map.firstHalfRate

@@ -127,6 +127,26 @@ inline int swingIndex(const SwingMap& map, double pos) {
   return static_cast<int>(index);
 }
 
+// Whether the map reads straight (K0 0.5, K1 = K2 = 1) on a unit of 72 or 144 ticks.
+inline bool isStraight(const SwingMap& map) {
+  return map.offset == 0.5 && map.firstHalfRate == 1.0 && map.secondHalfRate == 1.0 &&
+         ((map.unitTicks == 144.0 && map.invUnit == 1.0 / 144.0) ||
+          (map.unitTicks == 72.0 && map.invUnit == 1.0 / 72.0));
+}
+
+// swingIndex(map, pos), with straight = isStraight(map). A straight map gives m = f, so the
+// index is trunc(G * U + fl(f * U)), which lies within 3e-13 of pos for positions below 576
+// (a few roundings of that size): away from whole ticks it is trunc(pos). Only positions within
+// 1e-9 of a whole tick take the full mapping.
+inline int laneIndex(const SwingMap& map, bool straight, double pos) {
+  if (straight && pos >= 0.0 && pos < kLaneTicks - 1) {
+    const int whole = static_cast<int>(pos);
+    const double fraction = pos - whole;  // exact
+    if (fraction >= 1e-9 && fraction <= 1.0 - 1e-9) return whole;
+  }
+  return swingIndex(map, pos);
+}
+
 // The position k frames after start: start + k * inc, one rounding however long the run.
 inline double advancedBy(double start, double inc, int k) {
   return start + static_cast<double>(k) * inc;
@@ -147,14 +167,19 @@ inline int framesUntilReached(double start, double inc, double x, int limit) {
 // pass of the pattern (the index only grows with the position there).
 // framesUntilIndexChangeWithin answers the same when the index at limit (>= 1) is known to
 // differ.
-int framesUntilIndexChangeWithin(const SwingMap& map, double start, double inc, int index,
-                                 int limit);
-inline int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index,
-                                  int limit) {
+// straight is isStraight(map).
+int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double start, double inc,
+                                 int index, int limit);
+inline int framesUntilIndexChange(const SwingMap& map, bool straight, double start, double inc,
+                                  int index, int limit) {
   if (limit < 1) return limit + 1;
   // The index only grows: unchanged at the run's last position means unchanged throughout.
-  if (swingIndex(map, advancedBy(start, inc, limit)) == index) return limit + 1;
-  return framesUntilIndexChangeWithin(map, start, inc, index, limit);
+  if (laneIndex(map, straight, advancedBy(start, inc, limit)) == index) return limit + 1;
+  return framesUntilIndexChangeWithin(map, straight, start, inc, index, limit);
+}
+inline int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index,
+                                  int limit) {
+  return framesUntilIndexChange(map, isStraight(map), start, inc, index, limit);
 }
 
 // The map that plays the first (1 - s) of every unit's lane values in the unit's first half:

@@ -76,10 +76,15 @@ class VstXSynth : public AudioEffectX {
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
   void decidePatternChange();             // a pending change, by the snap mode
-  // Answers whether every frame got the same gain.
+  // Answers whether every frame got the same gain; only envelopeBuffer[0] then holds it.
   bool renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
   void mixSubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                    int frames, bool flat, float* inputPeak, float* outputPeak);
+  // The common sub-block (one run, settled levels, separate buffers) in one pass; answers the
+  // frames done: all of them, or 0 for a sub-block that is not one.
+  int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
+                      int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
+                      float& outputPeak);
   void endOfPattern();
   void applySwing();
   void wrapCycle(double cycleStart, double cycleEnd);

@@ -128,6 +128,26 @@ TEST(SwingMapping, StraightReadsTheTickAndExtremesMoveTheMiddle) {
   EXPECT_EQ(gate::swingIndex(bad, 72), 72);
 }
 
+// The shortcut for straight maps reads what the full mapping reads, right at and around every
+// whole tick too, where the mapping's roundings decide.
+TEST(SwingMapping, StraightShortcutAgreesWithTheMapping) {
+  const double offsets[] = {0.0, 1e-15, -1e-15, 1e-13, -1e-13, 1e-10, -1e-10, 1e-9, -1e-9,
+                            2e-9, -2e-9, 0.25, 0.5, 0.999999};
+  for (int unit : {72, 144}) {
+    const SwingMap map = gate::makeSwingMap(0.5f, unit);
+    ASSERT_TRUE(gate::isStraight(map));
+    for (int tick = 0; tick <= kLaneTicks; ++tick)
+      for (double offset : offsets) {
+        const double pos = tick + offset;
+        ASSERT_EQ(gate::laneIndex(map, true, pos), gate::swingIndex(map, pos))
+            << unit << " " << pos;
+      }
+    for (double pos : {-1.0, 575.5, 600.0, std::nan("")})
+      EXPECT_EQ(gate::laneIndex(map, true, pos), gate::swingIndex(map, pos)) << pos;
+  }
+  EXPECT_FALSE(gate::isStraight(gate::makeSwingMap(0.62f, 144)));
+}
+
 TEST(SwingMapping, NewSettingsWaitForTheNextUnitBoundary) {
   const SwingMap quarters = gate::makeSwingMap(0.5f, 144);
   const SwingMap eighths = gate::makeSwingMap(0.5f, 72);
