@@ -80,6 +80,44 @@ inline float maxLane(__m128 lanes, float peak) {
 }
 #endif
 
+// Whether the three levels sit at their targets: each equal to it, or at the smoother's fixed
+// point (one more step would change nothing; c is a finite coefficient).
+inline bool levelsSettled(float m, float mt, float d, float dt, float w, float wt, float c) {
+  return (m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
+         (w == wt || w + (wt - w) * c == w);
+}
+
+// Both channels times one gain, raising the call's peaks. |x * gain| = |x| * |gain| exactly, and
+// rounding keeps the order of products with one factor that is not negative, so the largest
+// output magnitude is the largest input magnitude times |gain|. (An infinite input with a gain
+// of 0 gives no number, which raises no peak, just as its output sample does not.)
+inline void applyOneGain(const float* left, const float* right, float* outLeft, float* outRight,
+                         int frames, float gain, float& inputPeak, float& outputPeak) {
+  float peak = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vGain = _mm_set1_ps(gain);
+  __m128 inL = _mm_setzero_ps(), inR = inL;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    _mm_storeu_ps(outLeft + i, _mm_mul_ps(l, vGain));
+    _mm_storeu_ps(outRight + i, _mm_mul_ps(r, vGain));
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+  }
+  peak = maxLane(_mm_max_ps(inL, inR), peak);
+#endif
+  for (; i < frames; ++i) {
+    outLeft[i] = left[i] * gain;
+    outRight[i] = right[i] * gain;
+    peak = raisePeak(raisePeak(peak, left[i]), right[i]);
+  }
+  const float outPeak = peak * std::fabs(gain);
+  if (inputPeak < peak) inputPeak = peak;
+  if (outputPeak < outPeak) outputPeak = outPeak;
+}
+
 // Whether [a, a + count) and [b, b + count) share a sample.
 bool overlaps(const float* a, const float* b, int count) {
   const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
@@ -443,40 +481,13 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
   const float wt = levelTarget(wetTarget, 2.0f);
   float m = mix, d = dryGain, w = wetGain;
 
-  // A level at its target is at the smoother's fixed point (c is a finite coefficient).
-  const bool settled = (m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
-                       (w == wt || w + (wt - w) * c == w);
+  const bool settled = levelsSettled(m, mt, d, dt, w, wt, c);
   if (flat && !(settled && inputPeak) && frames > 1)
     for (int i = 1; i < frames; ++i) envelopeBuffer[i] = env[0];  // the frames it stands for
   if (settled && inputPeak && flat && frames > 0) {
-    // One gain for the whole sub-block. |x * gain| = |x| * |gain| exactly, and rounding keeps
-    // the order of products with one factor that is not negative, so the largest output
-    // magnitude is the largest input magnitude times |gain|. (An infinite input with a gain of
-    // 0 gives no number, which raises no peak, just as its output sample does not.)
-    const float gain = (1.0f - m) * d + env[0] * w * m;
-    float peak = 0;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 vGain = _mm_set1_ps(gain);
-    __m128 inL = _mm_setzero_ps(), inR = inL;
-    for (; i + 4 <= frames; i += 4) {
-      const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-      _mm_storeu_ps(outLeft + i, _mm_mul_ps(l, vGain));
-      _mm_storeu_ps(outRight + i, _mm_mul_ps(r, vGain));
-      inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-      inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    }
-    peak = maxLane(_mm_max_ps(inL, inR), peak);
-#endif
-    for (; i < frames; ++i) {
-      outLeft[i] = left[i] * gain;
-      outRight[i] = right[i] * gain;
-      peak = raisePeak(raisePeak(peak, left[i]), right[i]);
-    }
-    const float outPeak = peak * std::fabs(gain);
-    if (*inputPeak < peak) *inputPeak = peak;
-    if (*outputPeak < outPeak) *outputPeak = outPeak;
+    // One gain for the whole sub-block.
+    applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * w * m,
+                 *inputPeak, *outputPeak);
   } else if (settled && inputPeak) {
     // As below, with the peaks taken on four lanes (the maximum does not depend on the order).
     const float dryPart = (1.0f - m) * d;
@@ -559,9 +570,7 @@ inline int VstXSynth::steadySubBlock(const float* left, const float* right, floa
   const float dt = levelTarget(dryTarget, 2.0f);
   const float wt = levelTarget(wetTarget, 2.0f);
   const float c = levelCoeff;
-  if (!((m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
-        (w == wt || w + (wt - w) * c == w)))
-    return 0;
+  if (!levelsSettled(m, mt, d, dt, w, wt, c)) return 0;
   const bool straight = gate::isStraight(swingMap);
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   const float dryPart = (1.0f - m) * d;
@@ -596,30 +605,8 @@ inline int VstXSynth::steadySubBlock(const float* left, const float* right, floa
     const float distance = env - value;
     int j = 0;
     if (distance == 0) {
-      // One gain for the whole run (see mixSubBlock).
-      const float gain = dryPart + env * w * m;
-      float peak = 0;
-#if defined(__SSE2__)
-      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-      const __m128 vGain = _mm_set1_ps(gain);
-      __m128 inL = _mm_setzero_ps(), inR = inL;
-      for (; j + 4 <= run; j += 4) {
-        const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-        _mm_storeu_ps(ol0 + j, _mm_mul_ps(l, vGain));
-        _mm_storeu_ps(or0 + j, _mm_mul_ps(r, vGain));
-        inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-        inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-      }
-      peak = maxLane(_mm_max_ps(inL, inR), peak);
-#endif
-      for (; j < run; ++j) {
-        ol0[j] = l0[j] * gain;
-        or0[j] = r0[j] * gain;
-        peak = raisePeak(raisePeak(peak, l0[j]), r0[j]);
-      }
-      const float peakOut = peak * std::fabs(gain);
-      if (inPeak < peak) inPeak = peak;
-      if (outPeak < peakOut) outPeak = peakOut;
+      // One gain for the whole run.
+      applyOneGain(l0, r0, ol0, or0, run, dryPart + env * w * m, inPeak, outPeak);
     } else {
       // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
       const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
