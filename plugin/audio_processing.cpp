@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #if defined(__SSE2__)
@@ -137,8 +138,9 @@ void VstXSynth::initEngine() {
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
   envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, sampleRate);
+  restMixTarget = std::numeric_limits<float>::quiet_NaN();
   subBlockLength = subBlockCountdown = gate::subBlockFrames(sampleRate, kEnvelopeFrames);
-  swingMap = SwingMap{};
+  setSwingMap(SwingMap{});
   cachedLaneIndex = -1;
   midiQueue.clear();
 }
@@ -170,6 +172,7 @@ void VstXSynth::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
     subBlockLength = subBlockCountdown = gate::subBlockFrames(rate, kEnvelopeFrames);
     if (values) mix = mixTarget = params::sanitized(values[kDryWet]);
+    restMixTarget = std::numeric_limits<float>::quiet_NaN();
   }
   setProgram(curProgram);
 }
@@ -240,17 +243,22 @@ void VstXSynth::switchToRequested(double anchor) {
 }
 
 // Sets the playing member of the chain and the position in it from the song position.
-void VstXSynth::resolvePlayingPattern() {
+inline void VstXSynth::resolvePlayingPattern() {
   const int start = gate::clampPattern(chainStart);
-  if (gate::nextPattern(currentPatterns[start]) < 0) {
-    // A pattern without a link repeats alone: the position is the remainder of one length,
-    // found from the count of passes of the last call (the same value resolveChain gives).
-    if (start != playingPattern) cachedLaneIndex = -1;
-    playingPattern = start;
-    playingLength = gate::patternLength(currentPatterns[start]);
-    patternPos = gate::wrapModFrom(songTicks - patternAnchor, playingLength, passCount);
+  const PatternRecord& pattern = currentPatterns[start];
+  if (gate::nextPattern(pattern) >= 0) {
+    resolveChainedPattern();
     return;
   }
+  // A pattern without a link repeats alone: the position is the remainder of one length, found
+  // from the count of passes of the last call (the same value resolveChain gives).
+  if (start != playingPattern) cachedLaneIndex = -1;
+  playingPattern = start;
+  playingLength = gate::patternLength(pattern);
+  patternPos = gate::wrapModFromLength(songTicks - patternAnchor, playingLength, passCount);
+}
+
+void VstXSynth::resolveChainedPattern() {
   const gate::ChainPosition where =
       gate::resolveChain(currentPatterns, chainStart, songTicks - patternAnchor);
   if (where.pattern != playingPattern) cachedLaneIndex = -1;
@@ -320,8 +328,13 @@ void VstXSynth::endOfPattern() {
     resolvePlayingPattern();
 }
 
+void VstXSynth::setSwingMap(const SwingMap& map) {
+  swingMap = map;
+  swingStraight = gate::isStraight(map);
+}
+
 void VstXSynth::applySwing() {
-  swingMap = gate::makeSwingMap(swingAmount, swingUnitTicks);
+  setSwingMap(gate::makeSwingMap(swingAmount, swingUnitTicks));
   swingPending = false;
   swingArmed = false;
 }
@@ -366,7 +379,7 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
   float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  bool straight = gate::isStraight(swingMap);
+  bool straight = swingStraight;
   // While every run so far left the envelope where it was, every frame so far has the gain
   // env0, and the buffer is written only once a run moves it (or at the end, its first frame).
   const float env0 = env;
@@ -450,7 +463,7 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     if (patternPos >= playingLength) endOfPattern();
     if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) {
       applySwing();
-      straight = gate::isStraight(swingMap);
+      straight = swingStraight;
     }
     if (cycle && songTicks >= cycleEnd) wrapCycle(cycleStart, cycleEnd);
     if (waitingForSwitch && songTicks >= switchTick) takeWaitingSwitch();
@@ -547,126 +560,185 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
   mix = m;
   dryGain = d;
   wetGain = w;
+  if (!settled) restMixTarget = std::numeric_limits<float>::quiet_NaN();
 }
 
 // ---- The steady sub-block ----
+
+namespace {
+
+#if defined(__GNUC__)
+#define TM1_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define TM1_ALWAYS_INLINE inline
+#endif
+
+// One run of a steady sub-block: frames over which the lane value is value, the levels sit at
+// their targets (dryPart = (1 - m) * d) and the envelope starts at env; a1 = 1 - the envelope
+// coefficient. Writes both outputs, raises the peaks and answers the envelope after the run.
+// The same operations in the same order as renderEnvelope's run followed by mixSubBlock.
+TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol0, float* or0,
+                                     int run, float env, float value, float a1, float dryPart,
+                                     float w, float m, float& inPeak, float& outPeak) {
+  const float distance = env - value;
+  if (distance == 0) {
+    // One gain for the whole run.
+    applyOneGain(l0, r0, ol0, or0, run, dryPart + env * w * m, inPeak, outPeak);
+    return env;
+  }
+  // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
+  const float a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
+  float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
+  float last = env;  // the envelope after the run's last frame
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
+  const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
+  __m128 dv = _mm_set_ps(lanes[3], lanes[2], lanes[1], lanes[0]), e = dv;
+  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  for (; j + 4 <= run; j += 4) {
+    e = _mm_add_ps(v, dv);
+    dv = _mm_mul_ps(dv, step);
+    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(e, vW), vM));
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(ol0 + j, ol);
+    _mm_storeu_ps(or0 + j, orr);
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  _mm_storeu_ps(lanes, dv);
+  if (j > 0) last = _mm_cvtss_f32(_mm_shuffle_ps(e, e, 0xff));
+  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#else
+  for (; j + 4 <= run; j += 4) {
+    for (int q = 0; q < 4; ++q) {
+      last = value + lanes[q];
+      lanes[q] *= a4;
+      const float gain = dryPart + last * w * m;
+      ol0[j + q] = l0[j + q] * gain;
+      or0[j + q] = r0[j + q] * gain;
+      inPeak = raisePeak(raisePeak(inPeak, l0[j + q]), r0[j + q]);
+      outPeak = raisePeak(raisePeak(outPeak, ol0[j + q]), or0[j + q]);
+    }
+  }
+#endif
+  for (int q = 0; j < run; ++j, ++q) {
+    last = value + lanes[q];
+    const float gain = dryPart + last * w * m;
+    ol0[j] = l0[j] * gain;
+    or0[j] = r0[j] * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
+  }
+  return last;
+}
+
+}  // namespace
 
 // The common sub-block in one pass, without the envelope buffer: no swing change or waiting
 // switch, levels at their targets, separate buffers, and one run of renderEnvelope (the same
 // lane index up to the last frame, no pattern end and no loop end reached). It computes exactly
 // what renderEnvelope and mixSubBlock give for it (the same operations in the same order on the
 // same values; the peaks are maxima, which do not depend on the order) and answers frames.
-// Any other sub-block answers 0 and is left untouched for the general path; sub-blocks of
-// several runs are among them, as the general mix takes the whole sub-block at once.
-#if defined(__GNUC__)
-__attribute__((always_inline))  // one call site, in the loop of every processing call
-#endif
-inline int VstXSynth::steadySubBlock(const float* left, const float* right, float* outLeft,
-                                     float* outRight, int frames, double inc, bool cycle,
-                                     double cycleEnd, float& inputPeak, float& outputPeak) {
-  if (swingArmed || waitingForSwitch || !(inc >= 0)) return 0;
+// A sub-block whose lane index changes goes to steadyRuns; any other answers 0 and is left
+// untouched for the general path.
+TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
+int VstXSynth::steadySubBlock(const float* left, const float* right, float* outLeft,
+                              float* outRight, int frames, double inc, bool cycle,
+                              double cycleEnd, float& inputPeak, float& outputPeak) {
+  if (swingArmed || waitingForSwitch || !(inc >= 0) || frames < 1) return 0;
   const float m = mix, d = dryGain, w = wetGain;
-  const float mt = levelTarget(mixTarget, 1.0f);
-  const float dt = levelTarget(dryTarget, 2.0f);
-  const float wt = levelTarget(wetTarget, 2.0f);
-  const float c = levelCoeff;
-  if (!levelsSettled(m, mt, d, dt, w, wt, c)) return 0;
-  const bool straight = gate::isStraight(swingMap);
+  {
+    // The targets are read once: the parameter side may change them at any time.
+    const float rawMix = mixTarget, rawDry = dryTarget, rawWet = wetTarget;
+    if (!(rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget)) {
+      if (!levelsSettled(m, levelTarget(rawMix, 1.0f), d, levelTarget(rawDry, 2.0f), w,
+                         levelTarget(rawWet, 2.0f), levelCoeff))
+        return 0;
+      restMixTarget = rawMix;
+      restDryTarget = rawDry;
+      restWetTarget = rawWet;
+    }
+  }
+  const bool straight = swingStraight;
+  const double pos = patternPos;
+  const double song = songTicks;
+  // Positions only grow with the frame (inc >= 0), so the last one decides for the run.
+  if (!(gate::advancedBy(pos, inc, frames) < playingLength)) return 0;
+  if (cycle && gate::advancedBy(song, inc, frames) >= cycleEnd) return 0;
+  int index = cachedLaneIndex;
+  float value = cachedLaneValue;
+  const int at = gate::laneIndex(swingMap, straight, pos);
+  if (at != index) {
+    index = at;
+    value = gate::laneValue(currentPatterns[playingPattern].lanes[0][at]);
+  }
+  // One run to the sub-block's end: the index the same up to its last frame (a change at the
+  // frame after it does not shorten the run).
+  if (frames > 1 &&
+      gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1)) != index)
+    return steadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd, inputPeak,
+                      outputPeak);
+
+  envelope = mixSteadyRun(left, right, outLeft, outRight, frames, envelope, value,
+                          1.0f - envelopeCoeff, (1.0f - m) * d, w, m, inputPeak, outputPeak);
+  patternPos = gate::advancedBy(pos, inc, frames);
+  songTicks = gate::advancedBy(song, inc, frames);
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+  return frames;
+}
+
+// A steady sub-block (as above) whose lane index changes inside it: renderEnvelope's runs one
+// after the other, each mixed as it is found, for as long as no run reaches the pattern's end or
+// the loop's end. Answers the frames done; the general path takes the rest from the state left.
+#if defined(__GNUC__)
+__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
+#endif
+int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
+                          float* outRight, int frames, double inc, bool cycle, double cycleEnd,
+                          float& inputPeak, float& outputPeak) {
+  const float m = mix, w = wetGain;
+  const float dryPart = (1.0f - m) * dryGain;
+  const float a1 = 1.0f - envelopeCoeff;
+  const bool straight = swingStraight;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
-  const float dryPart = (1.0f - m) * d;
-  float inPeak = inputPeak, outPeak = outputPeak;
+  const double length = playingLength;
   float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  if (frames < 1) return 0;
-  {
-    const int rest = frames;
+  float inPeak = inputPeak, outPeak = outputPeak;
+  int done = 0;
+  while (done < frames) {
     const double pos = patternPos;
     const double song = songTicks;
-    // Positions only grow with the frame (inc >= 0), so the last one decides for the run.
-    if (!(gate::advancedBy(pos, inc, rest) < playingLength)) return 0;
-    if (cycle && gate::advancedBy(song, inc, rest) >= cycleEnd) return 0;
     const int at = gate::laneIndex(swingMap, straight, pos);
     if (at != index) {
       index = at;
       value = gate::laneValue(lane[at]);
     }
-    // One run to the sub-block's end: the index the same up to its last frame (a change at the
-    // frame after it does not shorten the run).
-    const int run = rest;
-    if (rest > 1 &&
-        gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, rest - 1)) != index)
-      return 0;
-
-    const float* const l0 = left;
-    const float* const r0 = right;
-    float* const ol0 = outLeft;
-    float* const or0 = outRight;
-    const float distance = env - value;
-    int j = 0;
-    if (distance == 0) {
-      // One gain for the whole run.
-      applyOneGain(l0, r0, ol0, or0, run, dryPart + env * w * m, inPeak, outPeak);
-    } else {
-      // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
-      const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
-      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
-      float last = env;  // the envelope after the run's last frame
-#if defined(__SSE2__)
-      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-      const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
-      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
-      __m128 dv = _mm_set_ps(lanes[3], lanes[2], lanes[1], lanes[0]), e = dv;
-      __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
-      for (; j + 4 <= run; j += 4) {
-        e = _mm_add_ps(v, dv);
-        dv = _mm_mul_ps(dv, step);
-        const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-        const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(e, vW), vM));
-        const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-        _mm_storeu_ps(ol0 + j, ol);
-        _mm_storeu_ps(or0 + j, orr);
-        inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-        inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-        outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-        outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
-      }
-      _mm_storeu_ps(lanes, dv);
-      if (j > 0) last = _mm_cvtss_f32(_mm_shuffle_ps(e, e, 0xff));
-      inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-      outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
-#else
-      for (; j + 4 <= run; j += 4) {
-        for (int q = 0; q < 4; ++q) {
-          last = value + lanes[q];
-          lanes[q] *= a4;
-          const float gain = dryPart + last * w * m;
-          ol0[j + q] = l0[j + q] * gain;
-          or0[j + q] = r0[j + q] * gain;
-          inPeak = raisePeak(raisePeak(inPeak, l0[j + q]), r0[j + q]);
-          outPeak = raisePeak(raisePeak(outPeak, ol0[j + q]), or0[j + q]);
-        }
-      }
-#endif
-      for (int q = 0; j < run; ++j, ++q) {
-        last = value + lanes[q];
-        const float gain = dryPart + last * w * m;
-        ol0[j] = l0[j] * gain;
-        or0[j] = r0[j] * gain;
-        inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
-        outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
-      }
-      env = last;
-    }
+    const int limit = frames - done;
+    if (gate::framesUntilReached(pos, inc, length, limit) <= limit) break;
+    if (cycle && gate::framesUntilReached(song, inc, cycleEnd, limit) <= limit) break;
+    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
+    const int run = toChange < limit ? toChange : limit;
+    env = mixSteadyRun(left + done, right + done, outLeft + done, outRight + done, run, env,
+                       value, a1, dryPart, w, m, inPeak, outPeak);
     patternPos = gate::advancedBy(pos, inc, run);
     songTicks = gate::advancedBy(song, inc, run);
+    done += run;
   }
   inputPeak = inPeak;
   outputPeak = outPeak;
   envelope = env;
   cachedLaneValue = value;
   cachedLaneIndex = index;
-  return frames;
+  return done;
 }
 
 // ---- Processing ----

@@ -73,35 +73,40 @@ int framesUntilReachedWithin(double start, double inc, double x, int limit) {
 
 int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double start, double inc,
                                  int index, int limit) {
-  // Position 0 frames on is start itself, whose index is index; the index only grows. The
+  // Position 0 frames on is start itself, whose index is index; the index only grows with the
+  // position, so the answer is the one k at which it has changed and at k - 1 it had not. The
   // caller has found it changed at limit.
   auto changedAt = [&](int k) {
     return laneIndex(map, straight, advancedBy(start, inc, k)) != index;
   };
-  if (limit == 1 || changedAt(1)) return 1;
+  if (limit <= 1) return 1;
 
-  // The change lies in (1, limit]. First guess: the index grows by the map's rate in the half
-  // unit (K1 or K2) per tick; the exact index at the guess and its neighbour decides, and
-  // bisection covers the rest.
-  int guess = limit;
+  // First guess: the frame at which the index would reach index + 1, the index growing by the
+  // map's rate in the half unit (K1 or K2) per tick; the exact index at the guess and its
+  // neighbour decides, and bisection covers the rest.
+  double frames = 0;  // the guess before rounding up; 0 when there is none
   if (straight && start >= 0 && start < kLaneTicks && inc > 0) {
     // A straight map's index follows the position itself.
-    const double frames = std::ceil((index + 1 - start) / inc);
-    if (frames >= 2 && frames < limit) guess = static_cast<int>(frames);
+    frames = (index + 1 - start) / inc;
   } else if (start >= 0 && start < 1e9 && inc > 0) {
     const double F = start * map.invUnit;
     const double half = F - static_cast<double>(static_cast<int64_t>(F)) < 0.5
                             ? map.firstHalfRate
                             : map.secondHalfRate;
-    const double frames = std::ceil((index + 1 - swingIndexValue(map, start)) / (half * inc));
-    if (frames >= 2 && frames < limit) guess = static_cast<int>(frames);
+    frames = (index + 1 - swingIndexValue(map, start)) / (half * inc);
   }
-  int lo, hi;  // unchanged at lo, changed at hi
+  int guess = limit;
+  if (frames > 0 && frames < limit) {
+    guess = static_cast<int>(frames);  // rounded up below, without the library's ceil
+    if (guess < frames) ++guess;
+  }
+  int lo, hi;  // unchanged at lo (0 is start), changed at hi
   if (changedAt(guess)) {
-    if (!changedAt(guess - 1)) return guess;
-    lo = 1;
+    if (guess == 1 || !changedAt(guess - 1)) return guess;
+    lo = 0;
     hi = guess - 1;
   } else {
+    // guess < limit here, as the index has changed at limit.
     if (changedAt(guess + 1)) return guess + 1;
     lo = guess + 1;
     hi = limit;

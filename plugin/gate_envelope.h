@@ -84,6 +84,26 @@ inline double wrapModFrom(double x, double y, double& quotient) {
   return r;
 }
 
+// wrapModFrom(x, length, quotient) for a pattern length, a whole number by its type.
+inline double wrapModFromLength(double x, int length, double& quotient) {
+  const double y = length;
+  if (x >= 0 && x < y) {
+    quotient = 0;
+    return x;
+  }
+  if (x > 0 && x < 1099511627776.0 && length >= 1 && quotient >= 0 &&
+      quotient < 1099511627776.0) {
+    double r = x - quotient * y;
+    if (r >= 0 && r < y) return r;
+    r = x - (quotient + 1) * y;
+    if (r >= 0 && r < y) {
+      quotient += 1;
+      return r;
+    }
+  }
+  return wrapModFrom(x, y, quotient);
+}
+
 // trunc(x) toward zero as a 32-bit integer, saturating at the range ends; NaN gives 0. Song
 // positions come from the host and may be anywhere.
 inline int32_t truncToInt32(double x) {

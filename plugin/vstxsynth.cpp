@@ -58,7 +58,7 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
 
   // Selecting a program above asked for a swing change; the engine starts straight instead.
   swingPending = false;
-  swingMap = SwingMap{};
+  setSwingMap(SwingMap{});
   linkRequested = false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 #include "host/vst/audioeffectx.h"
@@ -75,6 +76,7 @@ class VstXSynth : public AudioEffectX {
   // Steps of a processing call (audio_processing.cpp).
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
+  void resolveChainedPattern();           // the same for a chainStart that links on
   void decidePatternChange();             // a pending change, by the snap mode
   // Answers whether every frame got the same gain; only envelopeBuffer[0] then holds it.
   bool renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
@@ -85,8 +87,14 @@ class VstXSynth : public AudioEffectX {
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                       float& outputPeak);
+  // A steady sub-block whose lane index changes inside it, run by run; answers the frames done
+  // (the general path takes the rest).
+  int steadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
+                 int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
+                 float& outputPeak);
   void endOfPattern();
   void applySwing();
+  void setSwingMap(const SwingMap& map);
   void wrapCycle(double cycleStart, double cycleEnd);
   void takeWaitingSwitch();
 
@@ -115,6 +123,7 @@ class VstXSynth : public AudioEffectX {
   double patternPos = 0;
   int playingPattern = 0;
   SwingMap swingMap;
+  bool swingStraight = true;  // gate::isStraight(swingMap), kept with every change of the map
   int swingApplyTick = 0;  // the swing-unit boundary at which a pending swing takes effect
   bool swingArmed = false;  // swingApplyTick was computed for the pending swing change
   int playingLength = kLaneTicks;  // L of playingPattern
@@ -134,6 +143,11 @@ class VstXSynth : public AudioEffectX {
   float dryGain = 0;
   float wetGain = 0;
   float levelCoeff = 0;
+  // The raw targets for which the three levels were last found at rest (NaN: none). Valid while
+  // the levels and levelCoeff stay as they were; whatever moves them clears it.
+  float restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  float restDryTarget = 0;
+  float restWetTarget = 0;
   // Ticks per frame for the rate and tempo they were last computed from (two divisions that
   // most calls would repeat with the same values).
   float incRate = 0;

@@ -274,6 +274,13 @@ TEST(WrapMod, FromAGuessedCountGivesTheSameRemainder) {
         // The count left behind finds the same remainder again at once.
         double again = quotient;
         ASSERT_EQ(gate::wrapModFrom(x, y, again), expected);
+        // The same for a pattern length given as a whole number.
+        if (y == std::floor(y) && y >= 1) {
+          double byLength = guess;
+          const double fromLength = gate::wrapModFromLength(x, static_cast<int>(y), byLength);
+          ASSERT_EQ(std::memcmp(&fromLength, &expected, sizeof fromLength), 0) << x << " " << y;
+          ASSERT_EQ(byLength, quotient);
+        }
       }
     }
   }
