@@ -119,6 +119,44 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
   if (outputPeak < outPeak) outputPeak = outPeak;
 }
 
+// Both channels times dryPart + env[i] * w * m, frame by frame, raising the call's peaks (the
+// levels sit at their targets).
+inline void applyEnvelopeGains(const float* left, const float* right, float* outLeft,
+                               float* outRight, int frames, const float* env, float dryPart,
+                               float w, float m, float& inputPeak, float& outputPeak) {
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
+  // One running maximum per stream, so that no frame's maximum waits for another's.
+  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(env + i), vW), vM));
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(outLeft + i, ol);
+    _mm_storeu_ps(outRight + i, orr);
+    // max(a, acc) answers acc when a is NaN.
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#endif
+  for (; i < frames; ++i) {
+    const float gain = dryPart + env[i] * w * m;
+    outLeft[i] = left[i] * gain;
+    outRight[i] = right[i] * gain;
+    inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
+    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+  }
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+}
+
 // Whether [a, a + count) and [b, b + count) share a sample.
 bool overlaps(const float* a, const float* b, int count) {
   const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
@@ -134,7 +172,7 @@ bool overlaps(const float* a, const float* b, int count) {
 // sample rate (the interface's default of 44100 Hz), so that a host that processes before it
 // sets a sample rate still gets a running gate.
 void VstXSynth::initEngine() {
-  envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames]();
+  envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames + kEnvelopeSlack]();
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
   envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, sampleRate);
@@ -502,39 +540,8 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
     applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * w * m,
                  *inputPeak, *outputPeak);
   } else if (settled && inputPeak) {
-    // As below, with the peaks taken on four lanes (the maximum does not depend on the order).
-    const float dryPart = (1.0f - m) * d;
-    int i = 0;
-    float inPeak = *inputPeak, outPeak = *outputPeak;
-#if defined(__SSE2__)
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
-    // One running maximum per stream, so that no frame's maximum waits for another's.
-    __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
-    for (; i + 4 <= frames; i += 4) {
-      const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-      const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(env + i), vW), vM));
-      const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-      _mm_storeu_ps(outLeft + i, ol);
-      _mm_storeu_ps(outRight + i, orr);
-      // max(a, acc) answers acc when a is NaN.
-      inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-      inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-      outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-      outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
-    }
-    inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-    outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
-#endif
-    for (; i < frames; ++i) {
-      const float gain = dryPart + env[i] * w * m;
-      outLeft[i] = left[i] * gain;
-      outRight[i] = right[i] * gain;
-      inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
-      outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
-    }
-    *inputPeak = inPeak;
-    *outputPeak = outPeak;
+    applyEnvelopeGains(left, right, outLeft, outRight, frames, env, (1.0f - m) * d, w, m,
+                       *inputPeak, *outputPeak);
   } else if (settled) {
     // The levels sit at their fixed points: the smoothing would change nothing.
     const float dryPart = (1.0f - m) * d;
@@ -569,8 +576,10 @@ namespace {
 
 #if defined(__GNUC__)
 #define TM1_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define TM1_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
 #define TM1_ALWAYS_INLINE inline
+#define TM1_UNLIKELY(x) (x)
 #endif
 
 // One run of a steady sub-block: frames over which the lane value is value, the levels sit at
@@ -650,7 +659,8 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int VstXSynth::steadySubBlock(const float* left, const float* right, float* outLeft,
                               float* outRight, int frames, double inc, bool cycle,
-                              double cycleEnd, float& inputPeak, float& outputPeak) {
+                              double cycleEnd, float& inputPeak, float& outputPeak,
+                              int expectedIndex) {
   if (swingArmed || waitingForSwitch || !(inc >= 0) || frames < 1) return 0;
   const float m = mix, d = dryGain, w = wetGain;
   {
@@ -671,19 +681,22 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   // Positions only grow with the frame (inc >= 0), so the last one decides for the run.
   if (!(gate::advancedBy(pos, inc, frames) < playingLength)) return 0;
   if (cycle && gate::advancedBy(song, inc, frames) >= cycleEnd) return 0;
-  int index = cachedLaneIndex;
-  float value = cachedLaneValue;
-  const int at = gate::laneIndex(swingMap, straight, pos);
-  if (at != index) {
-    index = at;
-    value = gate::laneValue(currentPatterns[playingPattern].lanes[0][at]);
-  }
+  // The lane value is read afresh, at the index the previous frames read: almost always the
+  // index of this frame too, and then the value needs nothing of the position's arithmetic (the
+  // processor goes on with it while the index is confirmed).
+  const float* const lane = currentPatterns[playingPattern].lanes[0];
+  const bool known = expectedIndex >= 0 && expectedIndex < kLaneTicks;
+  float value = gate::laneValue(lane[known ? expectedIndex : 0]);
+  const int index = gate::laneIndex(swingMap, straight, pos);
+  if (TM1_UNLIKELY(index != expectedIndex)) value = gate::laneValue(lane[index]);
   // One run to the sub-block's end: the index the same up to its last frame (a change at the
   // frame after it does not shorten the run).
-  if (frames > 1 &&
-      gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1)) != index)
-    return steadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd, inputPeak,
-                      outputPeak);
+  if (frames > 1) {
+    const int last = gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1));
+    if (last != index)
+      return steadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd, inputPeak,
+                        outputPeak, index, value, last);
+  }
 
   envelope = mixSteadyRun(left, right, outLeft, outRight, frames, envelope, value,
                           1.0f - envelopeCoeff, (1.0f - m) * d, w, m, inputPeak, outputPeak);
@@ -694,25 +707,122 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   return frames;
 }
 
-// A steady sub-block (as above) whose lane index changes inside it: renderEnvelope's runs one
-// after the other, each mixed as it is found, for as long as no run reaches the pattern's end or
-// the loop's end. Answers the frames done; the general path takes the rest from the state left.
+// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
+// firstValue) to lastIndex = firstIndex + 1 at its last: exactly two runs, found without a
+// search in the common case and mixed without loops whose length depends on where the first
+// run ends (so that nothing waits for that to be known). Computes what the run-by-run loop of
+// steadyRuns computes; answers 0, with nothing changed, for any sub-block that is not this case.
+inline int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLeft,
+                                    float* outRight, int frames, double inc, bool cycle,
+                                    double cycleEnd, float& inputPeak, float& outputPeak,
+                                    int firstIndex, float firstValue, int lastIndex) {
+  // Short sub-blocks only: the envelope of each run is written over the whole sub-block length
+  // from where the run starts, which must stay inside the buffer.
+  constexpr int kMaxFrames = 1024;
+  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kMaxFrames)
+    return 0;
+  const SwingMap& map = swingMap;
+  const double pos = patternPos;
+  const double song = songTicks;
+  // The first run ends where the position reaches the next whole tick: a guess from the frames
+  // per tick, confirmed by the index on both sides of it.
+  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
+  const double toNext = (firstIndex + 1 - pos) * invInc;
+  int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
+  if (first > frames - 1) first = frames - 1;
+  if (gate::laneIndex(map, true, gate::advancedBy(pos, inc, first)) == firstIndex ||
+      (first > 1 &&
+       gate::laneIndex(map, true, gate::advancedBy(pos, inc, first - 1)) != firstIndex))
+    first = gate::framesUntilIndexChange(map, true, pos, inc, firstIndex, frames);
+  // The second run: its index, and nothing that ends it before the sub-block does.
+  const double pos1 = gate::advancedBy(pos, inc, first);
+  const double song1 = gate::advancedBy(song, inc, first);
+  const int second = frames - first;
+  if (gate::laneIndex(map, true, pos1) != lastIndex) return 0;
+  if (second > 1 &&
+      gate::laneIndex(map, true, gate::advancedBy(pos1, inc, second - 1)) != lastIndex)
+    return 0;
+  const double endPos = gate::advancedBy(pos1, inc, second);
+  const double endSong = gate::advancedBy(song1, inc, second);
+  if (!(endPos < playingLength)) return 0;
+  if (cycle && endSong >= cycleEnd) return 0;
+
+  const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
+  const float m = mix, w = wetGain;
+  const float dryPart = (1.0f - m) * dryGain;
+  float env = envelope;
+  if (env - firstValue == 0 && env - secondValue == 0) {
+    // The envelope sits at both values: one gain for the whole sub-block.
+    applyOneGain(left, right, outLeft, outRight, frames, dryPart + env * w * m, inputPeak,
+                 outputPeak);
+  } else {
+    float* const out = envelopeBuffer;
+    const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
+    // Run by run as renderEnvelope writes them; each run's stores reach to frames past its
+    // start, and the second run's overwrite what the first wrote beyond its end.
+    auto writeRun = [&](float* o, float start, float value) {
+      const float distance = start - value;
+#if defined(__SSE2__)
+      __m128 d = _mm_set_ps(distance * a4, distance * a3, distance * a2, distance * a1);
+      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
+      const __m128 flatValue = _mm_set1_ps(start);
+      if (distance == 0) {
+        for (int j = 0; j < frames; j += 4) _mm_storeu_ps(o + j, flatValue);
+      } else {
+        for (int j = 0; j < frames; j += 4) {
+          _mm_storeu_ps(o + j, _mm_add_ps(v, d));
+          d = _mm_mul_ps(d, step);
+        }
+      }
+#else
+      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
+      for (int j = 0; j < frames; j += 4) {
+        for (int q = 0; q < 4; ++q) {
+          o[j + q] = distance == 0 ? start : value + lanes[q];
+          lanes[q] *= a4;
+        }
+      }
+#endif
+    };
+    writeRun(out, env, firstValue);
+    env = out[first - 1];
+    writeRun(out + first, env, secondValue);
+    env = out[frames - 1];
+    applyEnvelopeGains(left, right, outLeft, outRight, frames, out, dryPart, w, m, inputPeak,
+                       outputPeak);
+  }
+  patternPos = endPos;
+  songTicks = endSong;
+  envelope = env;
+  cachedLaneValue = secondValue;
+  cachedLaneIndex = lastIndex;
+  return frames;
+}
+
+// A steady sub-block (as above) whose lane index changes inside it: renderEnvelope's runs into
+// envelopeBuffer, for as long as no run reaches the pattern's end or the loop's end, then the
+// mix of those frames in one pass (one gain when every run left the envelope where it was).
+// Answers the frames done; the general path takes the rest from the state left.
 #if defined(__GNUC__)
 __attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
 #endif
 int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
                           float* outRight, int frames, double inc, bool cycle, double cycleEnd,
-                          float& inputPeak, float& outputPeak) {
-  const float m = mix, w = wetGain;
-  const float dryPart = (1.0f - m) * dryGain;
-  const float a1 = 1.0f - envelopeCoeff;
+                          float& inputPeak, float& outputPeak, int firstIndex, float firstValue,
+                          int lastIndex) {
+  if (const int done = twoSteadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd,
+                                     inputPeak, outputPeak, firstIndex, firstValue, lastIndex))
+    return done;
+  float* const out = envelopeBuffer;
+  const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
   const bool straight = swingStraight;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   const double length = playingLength;
   float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  float inPeak = inputPeak, outPeak = outputPeak;
+  const float env0 = env;
+  bool flat = true;  // every run so far left the envelope at env0; out not yet written
   int done = 0;
   while (done < frames) {
     const double pos = patternPos;
@@ -727,14 +837,49 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
     if (cycle && gate::framesUntilReached(song, inc, cycleEnd, limit) <= limit) break;
     const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
     const int run = toChange < limit ? toChange : limit;
-    env = mixSteadyRun(left + done, right + done, outLeft + done, outRight + done, run, env,
-                       value, a1, dryPart, w, m, inPeak, outPeak);
+
+    float* const o = out + done;
+    const float distance = env - value;
+    if (distance != 0) {
+      if (flat) {
+        for (int j = 0; j < done; ++j) out[j] = env0;
+        flat = false;
+      }
+      // The closed form of renderEnvelope. The last four-frame store may reach up to three
+      // frames past the run (the buffer has room); the next run writes over them.
+      int j = 0;
+#if defined(__SSE2__)
+      __m128 d = _mm_set_ps(distance * a4, distance * a3, distance * a2, distance * a1);
+      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
+      for (; j < run; j += 4) {
+        _mm_storeu_ps(o + j, _mm_add_ps(v, d));
+        d = _mm_mul_ps(d, step);
+      }
+#else
+      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
+      for (; j < run; j += 4) {
+        for (int q = 0; q < 4; ++q) {
+          o[j + q] = value + lanes[q];
+          lanes[q] *= a4;
+        }
+      }
+#endif
+      env = o[run - 1];
+    } else if (!flat) {
+      for (int j = 0; j < run; ++j) o[j] = env;
+    }
     patternPos = gate::advancedBy(pos, inc, run);
     songTicks = gate::advancedBy(song, inc, run);
     done += run;
   }
-  inputPeak = inPeak;
-  outputPeak = outPeak;
+  const float m = mix, w = wetGain;
+  const float dryPart = (1.0f - m) * dryGain;
+  if (flat && done > 0)
+    applyOneGain(left, right, outLeft, outRight, done, dryPart + env0 * w * m, inputPeak,
+                 outputPeak);
+  else if (done > 0)
+    applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, w, m, inputPeak,
+                       outputPeak);
   envelope = env;
   cachedLaneValue = value;
   cachedLaneIndex = index;
@@ -767,6 +912,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     incTempo = tempo;
     incRate = sampleRate;
     incTicks = 144.0 / ((sampleRate / tempo) * 60.0);
+    incTicksInverse = 1.0 / incTicks;
   }
   double inc = incTicks;
   const VstInt32 flags = time->flags;
@@ -853,6 +999,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     }
 
     // Decisions are taken at sub-block starts.
+    const int previousIndex = cachedLaneIndex;
     cachedLaneIndex = -1;
     if (swingPending) {
       swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
@@ -863,7 +1010,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     // The common case in one pass; any other takes the general path.
     const int steady = separate ? steadySubBlock(left, right, outputs[0] + pos,
                                                  outputs[1] + pos, n, inc, cycle, cycleEnd,
-                                                 inputPeak, outputPeak)
+                                                 inputPeak, outputPeak, previousIndex)
                                 : 0;
     if (steady < n) {
       const int rest = n - steady;

@@ -157,12 +157,13 @@ inline bool isStraight(const SwingMap& map) {
 // swingIndex(map, pos), with straight = isStraight(map). A straight map gives m = f, so the
 // index is trunc(G * U + fl(f * U)), which lies within 3e-13 of pos for positions below 576
 // (a few roundings of that size): away from whole ticks it is trunc(pos). Only positions within
-// 1e-9 of a whole tick take the full mapping.
+// about 1e-9 of a whole tick take the full mapping (where exactly that margin lies does not
+// matter: both ways give the same index well inside it). The two truncations do not wait for
+// each other, which keeps the index close behind the position.
 inline int laneIndex(const SwingMap& map, bool straight, double pos) {
   if (straight && pos >= 0.0 && pos < kLaneTicks - 1) {
-    const int whole = static_cast<int>(pos);
-    const double fraction = pos - whole;  // exact
-    if (fraction >= 1e-9 && fraction <= 1.0 - 1e-9) return whole;
+    const int below = static_cast<int>(pos - 1e-9), above = static_cast<int>(pos + 1e-9);
+    if (below == above) return below;
   }
   return swingIndex(map, pos);
 }

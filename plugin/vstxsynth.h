@@ -10,7 +10,7 @@
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
 
-class VstXSynth : public AudioEffectX {
+class VstXSynth final : public AudioEffectX {
  public:
   explicit VstXSynth(audioMasterCallback audioMaster);
   ~VstXSynth() override;
@@ -86,12 +86,16 @@ class VstXSynth : public AudioEffectX {
   // frames done: all of them, or 0 for a sub-block that is not one.
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
-                      float& outputPeak);
+                      float& outputPeak, int expectedIndex);
   // A steady sub-block whose lane index changes inside it, run by run; answers the frames done
   // (the general path takes the rest).
   int steadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
                  int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
-                 float& outputPeak);
+                 float& outputPeak, int firstIndex, float firstValue, int lastIndex);
+  // The same for the common case of exactly two runs; answers 0 when it is not that case.
+  int twoSteadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
+                    int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
+                    float& outputPeak, int firstIndex, float firstValue, int lastIndex);
   void endOfPattern();
   void applySwing();
   void setSwingMap(const SwingMap& map);
@@ -134,6 +138,7 @@ class VstXSynth : public AudioEffectX {
   float envelopeCoeff = 0;
   float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
   static constexpr int kEnvelopeFrames = 65536;
+  static constexpr int kEnvelopeSlack = 4;  // room for a four-frame store past the last frame
 
   // ---- Processing and transport ----
   MidiQueue midiQueue;
@@ -153,6 +158,7 @@ class VstXSynth : public AudioEffectX {
   float incRate = 0;
   double incTempo = 0;
   double incTicks = 0;
+  double incTicksInverse = 0;  // frames per tick, 1 / incTicks
   int subBlockLength = 0;
   int subBlockCountdown = 0;
   float* workBuffer = nullptr;  // one sub-block of input frames: kEnvelopeFrames left, then right

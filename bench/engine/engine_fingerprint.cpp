@@ -130,7 +130,9 @@ uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz,
       rig.processBlock(l.data(), r.data(), ol.data(), orr.data(), n);
     const unsigned after = _mm_getcsr();
     _mm_setcsr(csr);
-    h.add(after);
+    // The control modes the call leaves behind; the sticky exception flags (bits 0..5) say only
+    // that some operation rounded or underflowed, which nothing downstream reads.
+    h.add(after & ~0x3fu);
     h.bytes(inPlace ? l.data() : ol.data(), n * sizeof(float));
     h.bytes(inPlace ? r.data() : orr.data(), n * sizeof(float));
     state(h, rig.fx());

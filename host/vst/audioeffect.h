@@ -78,7 +78,9 @@ class AudioEffect {
  protected:
   void setFlag(VstInt32 flag, bool state);
   VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                     void* ptr = nullptr, float opt = 0);
+                     void* ptr = nullptr, float opt = 0) {
+    return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
+  }
 
   float sampleRate = 44100.f;  // the interface's default until the host sets one
   AEffEditor* editor = nullptr;

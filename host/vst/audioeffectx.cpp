@@ -57,10 +57,6 @@ VstPlugCategory AudioEffectX::getPlugCategory() {
   return (cEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategUnknown;
 }
 
-VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter) {
-  return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
-}
-
 void AudioEffectX::wantEvents(VstInt32 filter) { callHost(audioMasterWantMidi, 0, filter); }
 
 bool AudioEffectX::needIdle() { return callHost(audioMasterNeedIdle) != 0; }

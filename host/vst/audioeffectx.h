@@ -53,7 +53,9 @@ class AudioEffectX : public AudioEffect {
 
   // Host services.
   // The host's time information for the fields in filter, or null when it has none.
-  virtual VstTimeInfo* getTimeInfo(VstInt32 filter);
+  virtual VstTimeInfo* getTimeInfo(VstInt32 filter) {
+    return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
+  }
   // Asks the host for MIDI events.
   virtual void wantEvents(VstInt32 filter = 1);
   virtual bool needIdle();
