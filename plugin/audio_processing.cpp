@@ -25,6 +25,9 @@ constexpr VstInt32 kTimeFilter = kVstPpqPosValid | kVstTempoValid | kVstCyclePos
 constexpr double kJumpTicks = 0.95;
 constexpr double kEnvelopeSeconds = 0.002;  // a gate step settles to 0.1 % in 2 ms
 constexpr double kLevelSeconds = 0.05;      // level changes settle to 0.1 % in 50 ms
+// The longest sub-block that twoSteadyRuns takes: its second run's powers are read from up to
+// this many frames before the run's start.
+constexpr int kTwoRunsMaxFrames = 1024;
 
 // The operation of a note-on: notes 36..51 select patterns A..P, on any channel.
 void selectPattern(VstXSynth& effect, const QueuedEvent& event) {
@@ -100,6 +103,7 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 vGain = _mm_set1_ps(gain);
   __m128 inL = _mm_setzero_ps(), inR = inL;
+  #pragma GCC unroll 2
   for (; i + 4 <= frames; i += 4) {
     const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
     _mm_storeu_ps(outLeft + i, _mm_mul_ps(l, vGain));
@@ -119,21 +123,21 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
   if (outputPeak < outPeak) outputPeak = outPeak;
 }
 
-// Both channels times dryPart + env[i] * w * m, frame by frame, raising the call's peaks (the
-// levels sit at their targets).
+// Both channels times dryPart + env[i] * wm, frame by frame, raising the call's peaks (the
+// levels sit at their targets; wm = wetGain * mix).
 inline void applyEnvelopeGains(const float* left, const float* right, float* outLeft,
                                float* outRight, int frames, const float* env, float dryPart,
-                               float w, float m, float& inputPeak, float& outputPeak) {
+                               float wm, float& inputPeak, float& outputPeak) {
   int i = 0;
   float inPeak = inputPeak, outPeak = outputPeak;
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
+  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
   // One running maximum per stream, so that no frame's maximum waits for another's.
   __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
   for (; i + 4 <= frames; i += 4) {
     const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(env + i), vW), vM));
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_loadu_ps(env + i), vWm));
     const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
     _mm_storeu_ps(outLeft + i, ol);
     _mm_storeu_ps(outRight + i, orr);
@@ -147,7 +151,7 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
   outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
 #endif
   for (; i < frames; ++i) {
-    const float gain = dryPart + env[i] * w * m;
+    const float gain = dryPart + env[i] * wm;
     outLeft[i] = left[i] * gain;
     outRight[i] = right[i] * gain;
     inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
@@ -172,9 +176,13 @@ bool overlaps(const float* a, const float* b, int count) {
 // sample rate (the interface's default of 44100 Hz), so that a host that processes before it
 // sets a sample rate still gets a running gate.
 void VstXSynth::initEngine() {
+  static_assert(kPowersBefore >= kTwoRunsMaxFrames, "room for the reads before a run");
   envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames + kEnvelopeSlack]();
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
+  envelopePowerTable = new (std::nothrow) float[kPowersBefore + kEnvelopeFrames + kEnvelopeSlack];
+  envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
   envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
+  fillEnvelopePowers();
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, sampleRate);
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
   subBlockLength = subBlockCountdown = gate::subBlockFrames(sampleRate, kEnvelopeFrames);
@@ -186,7 +194,16 @@ void VstXSynth::initEngine() {
 void VstXSynth::releaseEngine() {
   delete[] envelopeBuffer;
   delete[] workBuffer;
-  envelopeBuffer = workBuffer = nullptr;
+  delete[] envelopePowerTable;
+  envelopeBuffer = workBuffer = envelopePowerTable = nullptr;
+  envelopePowers = nullptr;
+}
+
+void VstXSynth::fillEnvelopePowers() {
+  if (!envelopePowerTable) return;
+  for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
+  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kEnvelopeFrames + kEnvelopeSlack,
+                           envelopeCoeff);
 }
 
 // ---- Stream set-up ----
@@ -202,6 +219,7 @@ void VstXSynth::setSampleRate(float rate) {
     envelope = 0;
     cachedLaneValue = 0;
     envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, rate);
+    fillEnvelopePowers();
     const float* values = programs ? programs[curProgram].values : nullptr;
     if (values) dryGain = dryTarget = 2.0f * params::sanitized(values[kDryLvl]);
     levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
@@ -411,7 +429,7 @@ void VstXSynth::takeWaitingSwitch() {
 // The rare per-frame events then run on the stored state exactly where the run ends.
 bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
                                double cycleEnd) {
-  const float coeff = envelopeCoeff;
+  const float* const powers = envelopePowers;
   float* const out = envelopeBuffer;
   const float* lane = currentPatterns[playingPattern].lanes[0];
   float env = envelope;
@@ -465,31 +483,16 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
         for (int j = 0; j < i; ++j) out[j] = env0;
         flat = false;
       }
-      const float a1 = 1.0f - coeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
       // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
-      // the factor a = 1 - coeff per frame: frame j of the run is value + distance * a^(j+1).
-      // Four frames at a time, each lane a running product, so that no frame waits for the one
-      // before it.
-      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
+      // the factor a = 1 - coeff per frame: frame j of the run is value + distance * a^(j+1),
+      // each frame on its own, so that no frame waits for the one before it.
       int j = 0;
 #if defined(__SSE2__)
-      // Built in registers: four scalar stores read back as one vector would stall.
-      __m128 d = _mm_set_ps(lanes[3], lanes[2], lanes[1], lanes[0]);
-      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
-      for (; j + 4 <= run; j += 4) {
-        _mm_storeu_ps(o + j, _mm_add_ps(v, d));
-        d = _mm_mul_ps(d, step);
-      }
-      _mm_storeu_ps(lanes, d);
-#else
-      for (; j + 4 <= run; j += 4) {
-        for (int q = 0; q < 4; ++q) {
-          o[j + q] = value + lanes[q];
-          lanes[q] *= a4;
-        }
-      }
+      const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+      for (; j + 4 <= run; j += 4)
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j))));
 #endif
-      for (int q = 0; j < run; ++j, ++q) o[j] = value + lanes[q];
+      for (; j < run; ++j) o[j] = value + distance * powers[j];
       env = o[run - 1];
     }
     i += run;
@@ -537,16 +540,16 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
     for (int i = 1; i < frames; ++i) envelopeBuffer[i] = env[0];  // the frames it stands for
   if (settled && inputPeak && flat && frames > 0) {
     // One gain for the whole sub-block.
-    applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * w * m,
+    applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * (w * m),
                  *inputPeak, *outputPeak);
   } else if (settled && inputPeak) {
-    applyEnvelopeGains(left, right, outLeft, outRight, frames, env, (1.0f - m) * d, w, m,
+    applyEnvelopeGains(left, right, outLeft, outRight, frames, env, (1.0f - m) * d, w * m,
                        *inputPeak, *outputPeak);
   } else if (settled) {
     // The levels sit at their fixed points: the smoothing would change nothing.
-    const float dryPart = (1.0f - m) * d;
+    const float dryPart = (1.0f - m) * d, wm = w * m;
     for (int i = 0; i < frames; ++i) {
-      const float gain = dryPart + env[i] * w * m;
+      const float gain = dryPart + env[i] * wm;
       outLeft[i] = left[i] * gain;
       outRight[i] = right[i] * gain;
     }
@@ -555,7 +558,7 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
       m += (mt - m) * c;
       d += (dt - d) * c;
       w += (wt - w) * c;
-      const float gain = (1.0f - m) * d + env[i] * w * m;
+      const float gain = (1.0f - m) * d + env[i] * (w * m);
       outLeft[i] = left[i] * gain;
       outRight[i] = right[i] * gain;
     }
@@ -583,34 +586,30 @@ namespace {
 #endif
 
 // One run of a steady sub-block: frames over which the lane value is value, the levels sit at
-// their targets (dryPart = (1 - m) * d) and the envelope starts at env; a1 = 1 - the envelope
-// coefficient. Writes both outputs, raises the peaks and answers the envelope after the run.
-// The same operations in the same order as renderEnvelope's run followed by mixSubBlock.
+// their targets (dryPart = (1 - m) * d) and the envelope starts at env; powers are the
+// smoother's (envelopePowers). Writes both outputs, raises the peaks and answers the envelope
+// after the run: what renderEnvelope's run followed by mixSubBlock give.
 TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol0, float* or0,
-                                     int run, float env, float value, float a1, float dryPart,
-                                     float w, float m, float& inPeak, float& outPeak) {
+                                     int run, float env, float value, const float* powers,
+                                     float dryPart, float wm, float& inPeak, float& outPeak) {
   const float distance = env - value;
   if (distance == 0) {
     // One gain for the whole run.
-    applyOneGain(l0, r0, ol0, or0, run, dryPart + env * w * m, inPeak, outPeak);
+    applyOneGain(l0, r0, ol0, or0, run, dryPart + env * wm, inPeak, outPeak);
     return env;
   }
   // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
-  const float a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
-  float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
-  float last = env;  // the envelope after the run's last frame
   int j = 0;
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 vDry = _mm_set1_ps(dryPart), vW = _mm_set1_ps(w), vM = _mm_set1_ps(m);
-  const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
-  __m128 dv = _mm_set_ps(lanes[3], lanes[2], lanes[1], lanes[0]), e = dv;
+  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
+  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
   __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  #pragma GCC unroll 2
   for (; j + 4 <= run; j += 4) {
-    e = _mm_add_ps(v, dv);
-    dv = _mm_mul_ps(dv, step);
+    const __m128 e = _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j)));
     const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_mul_ps(e, vW), vM));
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
     const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
     _mm_storeu_ps(ol0 + j, ol);
     _mm_storeu_ps(or0 + j, orr);
@@ -619,32 +618,67 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
     outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
     outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
   }
-  _mm_storeu_ps(lanes, dv);
-  if (j > 0) last = _mm_cvtss_f32(_mm_shuffle_ps(e, e, 0xff));
   inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
   outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
-#else
-  for (; j + 4 <= run; j += 4) {
-    for (int q = 0; q < 4; ++q) {
-      last = value + lanes[q];
-      lanes[q] *= a4;
-      const float gain = dryPart + last * w * m;
-      ol0[j + q] = l0[j + q] * gain;
-      or0[j + q] = r0[j + q] * gain;
-      inPeak = raisePeak(raisePeak(inPeak, l0[j + q]), r0[j + q]);
-      outPeak = raisePeak(raisePeak(outPeak, ol0[j + q]), or0[j + q]);
-    }
-  }
 #endif
-  for (int q = 0; j < run; ++j, ++q) {
-    last = value + lanes[q];
-    const float gain = dryPart + last * w * m;
+  for (; j < run; ++j) {
+    const float gain = dryPart + (value + distance * powers[j]) * wm;
     ol0[j] = l0[j] * gain;
     or0[j] = r0[j] * gain;
     inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
     outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
   }
-  return last;
+  return value + distance * powers[run - 1];
+}
+
+// Two runs of a steady sub-block in one pass: frame j follows v1 + d1 * powers[j] before first
+// and v2 + d2 * powers[j - first] from first on (a run whose distance is 0 gives its value, the
+// envelope it stands at). Each four frames take both and keep per frame the one of its run, so
+// that no loop depends on where the first run ends.
+TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, float* or0,
+                                  int frames, int first, float v1, float d1, float v2, float d2,
+                                  const float* powers, float dryPart, float wm, float& inPeak,
+                                  float& outPeak) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
+  const __m128 vv1 = _mm_set1_ps(v1), vd1 = _mm_set1_ps(d1);
+  const __m128 vv2 = _mm_set1_ps(v2), vd2 = _mm_set1_ps(d2);
+  const __m128i boundary = _mm_set1_epi32(first);
+  __m128i frame = _mm_set_epi32(3, 2, 1, 0);
+  const __m128i four = _mm_set1_epi32(4);
+  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  for (; j + 4 <= frames; j += 4) {
+    // Reads before the second run's start fall on the table's leading entries or on the first
+    // run's powers (frames is at most kTwoRunsMaxFrames): finite values that the selection
+    // below drops.
+    const __m128 e1 = _mm_add_ps(vv1, _mm_mul_ps(vd1, _mm_loadu_ps(powers + j)));
+    const __m128 e2 = _mm_add_ps(vv2, _mm_mul_ps(vd2, _mm_loadu_ps(powers + (j - first))));
+    const __m128 inFirst = _mm_castsi128_ps(_mm_cmplt_epi32(frame, boundary));
+    const __m128 e = _mm_or_ps(_mm_and_ps(inFirst, e1), _mm_andnot_ps(inFirst, e2));
+    frame = _mm_add_epi32(frame, four);
+    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(ol0 + j, ol);
+    _mm_storeu_ps(or0 + j, orr);
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#endif
+  for (; j < frames; ++j) {
+    const float e = j < first ? v1 + d1 * powers[j] : v2 + d2 * powers[j - first];
+    const float gain = dryPart + e * wm;
+    ol0[j] = l0[j] * gain;
+    or0[j] = r0[j] * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
+  }
 }
 
 }  // namespace
@@ -693,13 +727,17 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   // frame after it does not shorten the run).
   if (frames > 1) {
     const int last = gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1));
-    if (last != index)
+    if (last != index) {
+      if (const int done = twoSteadyRuns(left, right, outLeft, outRight, frames, inc, cycle,
+                                         cycleEnd, inputPeak, outputPeak, index, value, last))
+        return done;
       return steadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd, inputPeak,
-                        outputPeak, index, value, last);
+                        outputPeak);
+    }
   }
 
   envelope = mixSteadyRun(left, right, outLeft, outRight, frames, envelope, value,
-                          1.0f - envelopeCoeff, (1.0f - m) * d, w, m, inputPeak, outputPeak);
+                          envelopePowers, (1.0f - m) * d, w * m, inputPeak, outputPeak);
   patternPos = gate::advancedBy(pos, inc, frames);
   songTicks = gate::advancedBy(song, inc, frames);
   cachedLaneValue = value;
@@ -712,36 +750,47 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
 // search in the common case and mixed without loops whose length depends on where the first
 // run ends (so that nothing waits for that to be known). Computes what the run-by-run loop of
 // steadyRuns computes; answers 0, with nothing changed, for any sub-block that is not this case.
-inline int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLeft,
+#if defined(__GNUC__)
+__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
+#endif
+int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLeft,
                                     float* outRight, int frames, double inc, bool cycle,
                                     double cycleEnd, float& inputPeak, float& outputPeak,
                                     int firstIndex, float firstValue, int lastIndex) {
-  // Short sub-blocks only: the envelope of each run is written over the whole sub-block length
-  // from where the run starts, which must stay inside the buffer.
-  constexpr int kMaxFrames = 1024;
-  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kMaxFrames)
+  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kTwoRunsMaxFrames)
     return 0;
   const SwingMap& map = swingMap;
   const double pos = patternPos;
   const double song = songTicks;
   // The first run ends where the position reaches the next whole tick: a guess from the frames
-  // per tick, confirmed by the index on both sides of it.
+  // per tick. The positions on both sides of it, and at the sub-block's end, confirm it and the
+  // second run's index by comparisons alone when none lies close to a whole tick; otherwise the
+  // indices there decide.
   const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-  const double toNext = (firstIndex + 1 - pos) * invInc;
+  const double next = lastIndex;
+  const double toNext = (next - pos) * invInc;
   int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
   if (first > frames - 1) first = frames - 1;
-  if (gate::laneIndex(map, true, gate::advancedBy(pos, inc, first)) == firstIndex ||
-      (first > 1 &&
-       gate::laneIndex(map, true, gate::advancedBy(pos, inc, first - 1)) != firstIndex))
-    first = gate::framesUntilIndexChange(map, true, pos, inc, firstIndex, frames);
-  // The second run: its index, and nothing that ends it before the sub-block does.
-  const double pos1 = gate::advancedBy(pos, inc, first);
+  double pos1 = gate::advancedBy(pos, inc, first);
+  int second = frames - first;
+  const bool sure = (first == 1 || gate::advancedBy(pos, inc, first - 1) < next - 2e-9) &&
+                    gate::surelyStraightIndex(pos1, lastIndex) &&
+                    (second == 1 || gate::advancedBy(pos1, inc, second - 1) < next + 1 - 2e-9);
+  if (!sure) {
+    if (gate::laneIndex(map, true, pos1) == firstIndex ||
+        (first > 1 &&
+         gate::laneIndex(map, true, gate::advancedBy(pos, inc, first - 1)) != firstIndex)) {
+      first = gate::framesUntilIndexChange(map, true, pos, inc, firstIndex, frames);
+      pos1 = gate::advancedBy(pos, inc, first);
+      second = frames - first;
+    }
+    // The second run: its index, and nothing that ends it before the sub-block does.
+    if (gate::laneIndex(map, true, pos1) != lastIndex) return 0;
+    if (second > 1 &&
+        gate::laneIndex(map, true, gate::advancedBy(pos1, inc, second - 1)) != lastIndex)
+      return 0;
+  }
   const double song1 = gate::advancedBy(song, inc, first);
-  const int second = frames - first;
-  if (gate::laneIndex(map, true, pos1) != lastIndex) return 0;
-  if (second > 1 &&
-      gate::laneIndex(map, true, gate::advancedBy(pos1, inc, second - 1)) != lastIndex)
-    return 0;
   const double endPos = gate::advancedBy(pos1, inc, second);
   const double endSong = gate::advancedBy(song1, inc, second);
   if (!(endPos < playingLength)) return 0;
@@ -750,50 +799,25 @@ inline int VstXSynth::twoSteadyRuns(const float* left, const float* right, float
   const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
   const float m = mix, w = wetGain;
   const float dryPart = (1.0f - m) * dryGain;
-  float env = envelope;
-  if (env - firstValue == 0 && env - secondValue == 0) {
+  const float* const powers = envelopePowers;
+  // Each run as renderEnvelope takes it: one that starts at its value stays there.
+  const float env0 = envelope;
+  float env2 = env0;
+  if (env0 - firstValue == 0 && env0 - secondValue == 0) {
     // The envelope sits at both values: one gain for the whole sub-block.
-    applyOneGain(left, right, outLeft, outRight, frames, dryPart + env * w * m, inputPeak,
+    applyOneGain(left, right, outLeft, outRight, frames, dryPart + env0 * (w * m), inputPeak,
                  outputPeak);
   } else {
-    float* const out = envelopeBuffer;
-    const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
-    // Run by run as renderEnvelope writes them; each run's stores reach to frames past its
-    // start, and the second run's overwrite what the first wrote beyond its end.
-    auto writeRun = [&](float* o, float start, float value) {
-      const float distance = start - value;
-#if defined(__SSE2__)
-      __m128 d = _mm_set_ps(distance * a4, distance * a3, distance * a2, distance * a1);
-      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
-      const __m128 flatValue = _mm_set1_ps(start);
-      if (distance == 0) {
-        for (int j = 0; j < frames; j += 4) _mm_storeu_ps(o + j, flatValue);
-      } else {
-        for (int j = 0; j < frames; j += 4) {
-          _mm_storeu_ps(o + j, _mm_add_ps(v, d));
-          d = _mm_mul_ps(d, step);
-        }
-      }
-#else
-      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
-      for (int j = 0; j < frames; j += 4) {
-        for (int q = 0; q < 4; ++q) {
-          o[j + q] = distance == 0 ? start : value + lanes[q];
-          lanes[q] *= a4;
-        }
-      }
-#endif
-    };
-    writeRun(out, env, firstValue);
-    env = out[first - 1];
-    writeRun(out + first, env, secondValue);
-    env = out[frames - 1];
-    applyEnvelopeGains(left, right, outLeft, outRight, frames, out, dryPart, w, m, inputPeak,
-                       outputPeak);
+    const float d1 = env0 - firstValue;
+    const float env1 = d1 == 0 ? env0 : firstValue + d1 * powers[first - 1];
+    const float d2 = env1 - secondValue;
+    env2 = d2 == 0 ? env1 : secondValue + d2 * powers[second - 1];
+    mixTwoRuns(left, right, outLeft, outRight, frames, first, firstValue, d1, secondValue, d2,
+               powers, dryPart, w * m, inputPeak, outputPeak);
   }
   patternPos = endPos;
   songTicks = endSong;
-  envelope = env;
+  envelope = env2;
   cachedLaneValue = secondValue;
   cachedLaneIndex = lastIndex;
   return frames;
@@ -808,13 +832,9 @@ __attribute__((noinline))  // rare next to the one-run sub-block; kept out of it
 #endif
 int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
                           float* outRight, int frames, double inc, bool cycle, double cycleEnd,
-                          float& inputPeak, float& outputPeak, int firstIndex, float firstValue,
-                          int lastIndex) {
-  if (const int done = twoSteadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd,
-                                     inputPeak, outputPeak, firstIndex, firstValue, lastIndex))
-    return done;
+                          float& inputPeak, float& outputPeak) {
   float* const out = envelopeBuffer;
-  const float a1 = 1.0f - envelopeCoeff, a2 = a1 * a1, a3 = a2 * a1, a4 = a2 * a2;
+  const float* const powers = envelopePowers;
   const bool straight = swingStraight;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   const double length = playingLength;
@@ -846,23 +866,15 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
         flat = false;
       }
       // The closed form of renderEnvelope. The last four-frame store may reach up to three
-      // frames past the run (the buffer has room); the next run writes over them.
+      // frames past the run (the buffer and the power table have room); the next run writes
+      // over them.
       int j = 0;
 #if defined(__SSE2__)
-      __m128 d = _mm_set_ps(distance * a4, distance * a3, distance * a2, distance * a1);
-      const __m128 v = _mm_set1_ps(value), step = _mm_set1_ps(a4);
-      for (; j < run; j += 4) {
-        _mm_storeu_ps(o + j, _mm_add_ps(v, d));
-        d = _mm_mul_ps(d, step);
-      }
+      const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+      for (; j < run; j += 4)
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j))));
 #else
-      float lanes[4] = {distance * a1, distance * a2, distance * a3, distance * a4};
-      for (; j < run; j += 4) {
-        for (int q = 0; q < 4; ++q) {
-          o[j + q] = value + lanes[q];
-          lanes[q] *= a4;
-        }
-      }
+      for (; j < run; ++j) o[j] = value + distance * powers[j];
 #endif
       env = o[run - 1];
     } else if (!flat) {
@@ -875,10 +887,10 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
   const float m = mix, w = wetGain;
   const float dryPart = (1.0f - m) * dryGain;
   if (flat && done > 0)
-    applyOneGain(left, right, outLeft, outRight, done, dryPart + env0 * w * m, inputPeak,
+    applyOneGain(left, right, outLeft, outRight, done, dryPart + env0 * (w * m), inputPeak,
                  outputPeak);
   else if (done > 0)
-    applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, w, m, inputPeak,
+    applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, w * m, inputPeak,
                        outputPeak);
   envelope = env;
   cachedLaneValue = value;
@@ -897,7 +909,7 @@ void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) 
 void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   ScopedFlushToZero flushToZero;
   std::lock_guard<std::mutex> guard(lock);
-  if (!envelopeBuffer || !workBuffer || !currentPatterns || !programs) return;
+  if (!envelopeBuffer || !workBuffer || !envelopePowers || !currentPatterns || !programs) return;
   if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
 
   const VstTimeInfo* time = getTimeInfo(kTimeFilter);

@@ -148,6 +148,16 @@ float smoothingCoefficient(double seconds, double rate) {
   return static_cast<float>(1.0 - std::pow(0.001, 1.0 / (seconds * rate)));
 }
 
+void fillEnvelopePowers(float* powers, int count, float coeff) {
+  const double a = 1.0f - coeff;  // the factor the envelope's own arithmetic used
+  double power = 1.0;
+  for (int k = 0; k < count; ++k) {
+    power *= a;
+    if (!(power >= 1e-30)) power = 0;
+    powers[k] = static_cast<float>(power);
+  }
+}
+
 int subBlockFrames(double rate, int maxFrames) {
   const double frames = rate * 0.0025 + 0.5;
   if (!(frames >= 1.0)) return 1;

@@ -168,6 +168,13 @@ inline int laneIndex(const SwingMap& map, bool straight, double pos) {
   return swingIndex(map, pos);
 }
 
+// Whether laneIndex on a straight map reads index n at pos, decided without the mapping: true
+// when pos lies at least 2e-9 inside [n, n + 1) (then no whole tick is near enough for the full
+// mapping to be taken, and the index is trunc(pos)). False says nothing either way.
+inline bool surelyStraightIndex(double pos, int n) {
+  return n >= 0 && n < kLaneTicks - 1 && pos >= n + 2e-9 && pos < n + 1 - 2e-9;
+}
+
 // The position k frames after start: start + k * inc, one rounding however long the run.
 inline double advancedBy(double start, double inc, int k) {
   return start + static_cast<double>(k) * inc;
@@ -215,6 +222,11 @@ int swingBoundary(double pos, const SwingMap& map, int length);
 // 1 - 0.001^(1 / (seconds * rate)): a one-pole smoother that leaves 0.1 % of a step after the
 // given time.
 float smoothingCoefficient(double seconds, double rate);
+
+// powers[k] = (1 - coeff)^(k + 1) for k in 0..count-1: frame k of a run of the smoother
+// env += (value - env) * coeff lies at value + (env - value) * powers[k]. Powers below 1e-30
+// are 0 (they could only make denormal products).
+void fillEnvelopePowers(float* powers, int count, float coeff);
 
 // Frames of one sub-block of 2.5 ms: trunc(rate * 0.0025 + 0.5), kept within 1..maxFrames (rates
 // below 200 Hz would give 0 and never advance).

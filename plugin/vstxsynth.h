@@ -73,6 +73,7 @@ class VstXSynth final : public AudioEffectX {
   // (audio_processing.cpp), so that processing never allocates.
   void initEngine();
   void releaseEngine();
+  void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff
   // Steps of a processing call (audio_processing.cpp).
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
@@ -91,7 +92,7 @@ class VstXSynth final : public AudioEffectX {
   // (the general path takes the rest).
   int steadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
                  int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
-                 float& outputPeak, int firstIndex, float firstValue, int lastIndex);
+                 float& outputPeak);
   // The same for the common case of exactly two runs; answers 0 when it is not that case.
   int twoSteadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
                     int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
@@ -137,6 +138,12 @@ class VstXSynth final : public AudioEffectX {
   int cachedLaneIndex = -1;
   float envelopeCoeff = 0;
   float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
+  // The smoother's decay: envelopePowers[k] = (1 - envelopeCoeff)^(k + 1) for k from 0 to
+  // kEnvelopeFrames + kEnvelopeSlack - 1, with kPowersBefore entries before it (any finite
+  // value) that four-frame reads just before a run's start may touch.
+  float* envelopePowerTable = nullptr;
+  const float* envelopePowers = nullptr;
+  static constexpr int kPowersBefore = 1024;
   static constexpr int kEnvelopeFrames = 65536;
   static constexpr int kEnvelopeSlack = 4;  // room for a four-frame store past the last frame
 

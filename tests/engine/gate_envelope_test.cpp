@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -158,6 +159,39 @@ TEST(SwingMapping, NewSettingsWaitForTheNextUnitBoundary) {
   EXPECT_EQ(gate::swingBoundary(100, eighths, 576), 144);
   EXPECT_EQ(gate::swingBoundary(73, eighths, 216), 144);
   EXPECT_EQ(gate::swingBoundary(150, quarters, 216), 72);  // 288 rem 216
+}
+
+// The comparison-only test may say "not sure" anywhere, but where it says sure the index must
+// be the one laneIndex reads, also right beside whole ticks and at the lane's ends.
+TEST(SwingMapping, SureStraightIndexNeverDisagreesWithTheMapping) {
+  const SwingMap map = gate::makeSwingMap(0.5f, 144);
+  const double offsets[] = {0.0, 1e-12, 1e-9, 1.9e-9, 2e-9, 2.1e-9, 3e-9, 0.5, 1 - 3e-9,
+                            1 - 2.1e-9, 1 - 2e-9, 1 - 1.9e-9, 1 - 1e-9, 1 - 1e-12};
+  int sure = 0;
+  for (int tick = -1; tick <= kLaneTicks; ++tick)
+    for (double offset : offsets)
+      for (int n = tick - 1; n <= tick + 1; ++n) {
+        const double pos = tick + offset;
+        if (!gate::surelyStraightIndex(pos, n)) continue;
+        ++sure;
+        ASSERT_EQ(gate::laneIndex(map, true, pos), n) << pos;
+      }
+  EXPECT_GT(sure, 4 * (kLaneTicks - 1));  // most positions inside a tick are decided
+  EXPECT_FALSE(gate::surelyStraightIndex(575.5, 575));  // the last tick takes the mapping
+  EXPECT_FALSE(gate::surelyStraightIndex(std::nan(""), 3));
+}
+
+// The smoother's decay table: frame k of a run lies at value + distance * a^(k + 1); powers too
+// small to matter are 0 rather than denormal.
+TEST(Smoothing, PowerTableFollowsTheDecayAndEndsInZeros) {
+  const float c = gate::smoothingCoefficient(0.002, 48000);
+  std::vector<float> powers(20000);
+  gate::fillEnvelopePowers(powers.data(), static_cast<int>(powers.size()), c);
+  const double a = 1.0f - c;
+  for (int k : {0, 1, 2, 95, 500}) EXPECT_NEAR(powers[k], std::pow(a, k + 1), 1e-6 * std::pow(a, k + 1));
+  for (size_t k = 1; k < powers.size(); ++k) ASSERT_LE(powers[k], powers[k - 1]);
+  for (float p : powers) ASSERT_TRUE(p == 0 || p >= 1e-30f);
+  EXPECT_EQ(powers.back(), 0.0f);
 }
 
 TEST(Smoothing, StepSettlesTo999PermilleAfterTwoMilliseconds) {
