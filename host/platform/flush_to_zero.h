@@ -10,14 +10,19 @@ class ScopedFlushToZero {
  public:
   static constexpr unsigned kFlushToZeroBit = 0x8000;  // FTZ in the SSE control register
 
-  // Writing the control register costs far more than reading it, so a mode that is already on
-  // (as most hosts keep it) is left untouched, and otherwise the register is put back exactly as
-  // it was.
-  ScopedFlushToZero() : saved(_mm_getcsr()) {
-    if (!(saved & kFlushToZeroBit)) _mm_setcsr(saved | kFlushToZeroBit);
+  // A mode that is already on (as most hosts keep it) is left untouched; otherwise the register
+  // is set and put back exactly as it was. Whether it is on is first seen from a product below
+  // the smallest normal number, which is flushed to zero exactly when it is: that takes a
+  // multiplication, where reading the register takes the processor longer than a whole short
+  // block of audio work.
+  ScopedFlushToZero() {
+    if (flushesToZero()) return;
+    saved = _mm_getcsr();
+    changed = !(saved & kFlushToZeroBit);
+    if (changed) _mm_setcsr(saved | kFlushToZeroBit);
   }
   ~ScopedFlushToZero() {
-    if (!(saved & kFlushToZeroBit)) _mm_setcsr(saved);
+    if (changed) _mm_setcsr(saved);
   }
 
   ScopedFlushToZero(const ScopedFlushToZero&) = delete;
@@ -26,8 +31,23 @@ class ScopedFlushToZero {
   // Whether flush-to-zero is on right now.
   static bool active() { return (_mm_getcsr() & kFlushToZeroBit) != 0; }
 
+  // Whether results below the normal range become zero now: 1e-30 * 1e-10 is flushed to 0 with
+  // flush-to-zero on and is a denormal 1e-40 without it (the operands are normal numbers, so
+  // denormals-are-zero does not enter).
+  static bool flushesToZero() {
+    __m128 tiny = _mm_set_ss(1e-30f);
+#if defined(__GNUC__)
+    __asm__("" : "+x"(tiny));  // the product must be taken at run time, in the current mode
+#else
+    volatile float opaque = 1e-30f;
+    tiny = _mm_set_ss(opaque);
+#endif
+    return _mm_cvtss_f32(_mm_mul_ss(tiny, _mm_set_ss(1e-10f))) == 0.0f;
+  }
+
  private:
-  unsigned saved;
+  unsigned saved = 0;
+  bool changed = false;
 };
 
 #else
