@@ -179,7 +179,7 @@ void VstXSynth::initEngine() {
   static_assert(kPowersBefore >= kTwoRunsMaxFrames, "room for the reads before a run");
   envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames + kEnvelopeSlack]();
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
-  envelopePowerTable = new (std::nothrow) float[kPowersBefore + kEnvelopeFrames + kEnvelopeSlack];
+  envelopePowerTable = new (std::nothrow) float[kPowersBefore + kPowerCount];
   envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
   envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
   fillEnvelopePowers();
@@ -202,8 +202,7 @@ void VstXSynth::releaseEngine() {
 void VstXSynth::fillEnvelopePowers() {
   if (!envelopePowerTable) return;
   for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
-  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kEnvelopeFrames + kEnvelopeSlack,
-                           envelopeCoeff);
+  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kPowerCount, envelopeCoeff);
 }
 
 // ---- Stream set-up ----
@@ -218,6 +217,8 @@ void VstXSynth::setSampleRate(float rate) {
     for (float& meter : meters) meter = 0;
     envelope = 0;
     cachedLaneValue = 0;
+    runValue = runDistance = 0;
+    runFrames = 0;
     envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, rate);
     fillEnvelopePowers();
     const float* values = programs ? programs[curProgram].values : nullptr;
@@ -435,11 +436,13 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
   float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
+  float rValue = runValue, rDistance = runDistance;
+  int rFrames = runFrames;
   bool straight = swingStraight;
-  // While every run so far left the envelope where it was, every frame so far has the gain
-  // env0, and the buffer is written only once a run moves it (or at the end, its first frame).
-  const float env0 = env;
+  // While every frame so far has the same envelope (flatValue), the buffer is written only once
+  // a frame differs (or at the end, its first frame).
   bool flat = true;
+  float flatValue = 0;
 
   for (int i = 0; i < frames;) {
     const double pos = patternPos;
@@ -473,28 +476,44 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
     const int run = toChange < limit ? toChange : limit;
 
+    // A new value starts a new run of the smoother from where the envelope is.
+    if (value != rValue) {
+      rValue = value;
+      rDistance = env - value;
+      rFrames = 0;
+    }
     float* const o = out + i;
-    const float distance = env - value;
-    if (distance == 0) {
-      if (!flat)
-        for (int j = 0; j < run; ++j) o[j] = env;
+    const float* const p = powers + rFrames;
+    if (rDistance == 0 || p[0] == 0) {
+      // The run stands still: every frame at the same place (the powers only fall, to 0).
+      const float e = rValue + rDistance * p[0];
+      if (flat && i > 0 && e != flatValue) {
+        for (int j = 0; j < i; ++j) out[j] = flatValue;
+        flat = false;
+      }
+      if (flat)
+        flatValue = e;
+      else
+        for (int j = 0; j < run; ++j) o[j] = e;
+      env = e;
     } else {
       if (flat) {
-        for (int j = 0; j < i; ++j) out[j] = env0;
+        for (int j = 0; j < i; ++j) out[j] = flatValue;
         flat = false;
       }
       // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
-      // the factor a = 1 - coeff per frame: frame j of the run is value + distance * a^(j+1),
+      // the factor a = 1 - coeff per frame: frame k of the run is value + distance * a^(k+1),
       // each frame on its own, so that no frame waits for the one before it.
       int j = 0;
 #if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
       for (; j + 4 <= run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j))));
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
 #endif
-      for (; j < run; ++j) o[j] = value + distance * powers[j];
+      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
       env = o[run - 1];
     }
+    rFrames += run;
     i += run;
 
     patternPos = gate::advancedBy(pos, inc, run);
@@ -512,8 +531,11 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     index = cachedLaneIndex;
   }
 
-  if (flat && frames > 0) out[0] = env0;
+  if (flat && frames > 0) out[0] = flatValue;
   envelope = env;
+  runValue = rValue;
+  runDistance = rDistance;
+  runFrames = rFrames;
   cachedLaneValue = value;
   cachedLaneIndex = index;
   return flat;
@@ -585,18 +607,18 @@ namespace {
 #define TM1_UNLIKELY(x) (x)
 #endif
 
-// One run of a steady sub-block: frames over which the lane value is value, the levels sit at
-// their targets (dryPart = (1 - m) * d) and the envelope starts at env; powers are the
-// smoother's (envelopePowers). Writes both outputs, raises the peaks and answers the envelope
-// after the run: what renderEnvelope's run followed by mixSubBlock give.
+// One run of a steady sub-block, or its part: frame j at value + distance * powers[j] (powers
+// from the run's frame count on), the levels at their targets (dryPart = (1 - m) * d, wm = w *
+// m). Writes both outputs, raises the peaks and answers the envelope at the last frame: what
+// renderEnvelope's run followed by mixSubBlock give.
 TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol0, float* or0,
-                                     int run, float env, float value, const float* powers,
+                                     int run, float value, float distance, const float* powers,
                                      float dryPart, float wm, float& inPeak, float& outPeak) {
-  const float distance = env - value;
-  if (distance == 0) {
-    // One gain for the whole run.
-    applyOneGain(l0, r0, ol0, or0, run, dryPart + env * wm, inPeak, outPeak);
-    return env;
+  if (distance == 0 || powers[0] == 0) {
+    // The run stands still: one gain for all of it.
+    const float e = value + distance * powers[0];
+    applyOneGain(l0, r0, ol0, or0, run, dryPart + e * wm, inPeak, outPeak);
+    return e;
   }
   // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
   int j = 0;
@@ -631,14 +653,14 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
   return value + distance * powers[run - 1];
 }
 
-// Two runs of a steady sub-block in one pass: frame j follows v1 + d1 * powers[j] before first
-// and v2 + d2 * powers[j - first] from first on (a run whose distance is 0 gives its value, the
-// envelope it stands at). Each four frames take both and keep per frame the one of its run, so
+// Two runs of a steady sub-block in one pass: frame j lies at v1 + d1 * first1[j] before first
+// and at v2 + d2 * first2[j - first] from first on (first1 and first2: the powers from each
+// run's frame count on). Each four frames take both and keep per frame the one of its run, so
 // that no loop depends on where the first run ends.
 TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, float* or0,
                                   int frames, int first, float v1, float d1, float v2, float d2,
-                                  const float* powers, float dryPart, float wm, float& inPeak,
-                                  float& outPeak) {
+                                  const float* first1, const float* first2, float dryPart,
+                                  float wm, float& inPeak, float& outPeak) {
   int j = 0;
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
@@ -650,11 +672,11 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
   const __m128i four = _mm_set1_epi32(4);
   __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
   for (; j + 4 <= frames; j += 4) {
-    // Reads before the second run's start fall on the table's leading entries or on the first
-    // run's powers (frames is at most kTwoRunsMaxFrames): finite values that the selection
-    // below drops.
-    const __m128 e1 = _mm_add_ps(vv1, _mm_mul_ps(vd1, _mm_loadu_ps(powers + j)));
-    const __m128 e2 = _mm_add_ps(vv2, _mm_mul_ps(vd2, _mm_loadu_ps(powers + (j - first))));
+    // Reads before the second run's start fall on the table's leading entries or on its first
+    // powers (frames is at most kTwoRunsMaxFrames, the second run starts at the table's start):
+    // finite values that the selection below drops.
+    const __m128 e1 = _mm_add_ps(vv1, _mm_mul_ps(vd1, _mm_loadu_ps(first1 + j)));
+    const __m128 e2 = _mm_add_ps(vv2, _mm_mul_ps(vd2, _mm_loadu_ps(first2 + (j - first))));
     const __m128 inFirst = _mm_castsi128_ps(_mm_cmplt_epi32(frame, boundary));
     const __m128 e = _mm_or_ps(_mm_and_ps(inFirst, e1), _mm_andnot_ps(inFirst, e2));
     frame = _mm_add_epi32(frame, four);
@@ -672,7 +694,7 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
   outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
 #endif
   for (; j < frames; ++j) {
-    const float e = j < first ? v1 + d1 * powers[j] : v2 + d2 * powers[j - first];
+    const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];
     const float gain = dryPart + e * wm;
     ol0[j] = l0[j] * gain;
     or0[j] = r0[j] * gain;
@@ -736,8 +758,16 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
     }
   }
 
-  envelope = mixSteadyRun(left, right, outLeft, outRight, frames, envelope, value,
-                          envelopePowers, (1.0f - m) * d, w * m, inputPeak, outputPeak);
+  // A new value starts a new run of the smoother; the same value goes on with the run.
+  if (TM1_UNLIKELY(value != runValue)) {
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  envelope = mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
+                          envelopePowers + runFrames, (1.0f - m) * d, w * m, inputPeak,
+                          outputPeak);
+  runFrames += frames;
   patternPos = gate::advancedBy(pos, inc, frames);
   songTicks = gate::advancedBy(song, inc, frames);
   cachedLaneValue = value;
@@ -797,27 +827,37 @@ int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLe
   if (cycle && endSong >= cycleEnd) return 0;
 
   const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
-  const float m = mix, w = wetGain;
-  const float dryPart = (1.0f - m) * dryGain;
+  const float wm = wetGain * mix;
+  const float dryPart = (1.0f - mix) * dryGain;
   const float* const powers = envelopePowers;
-  // Each run as renderEnvelope takes it: one that starts at its value stays there.
-  const float env0 = envelope;
-  float env2 = env0;
-  if (env0 - firstValue == 0 && env0 - secondValue == 0) {
-    // The envelope sits at both values: one gain for the whole sub-block.
-    applyOneGain(left, right, outLeft, outRight, frames, dryPart + env0 * (w * m), inputPeak,
-                 outputPeak);
+  // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
+  // run unless its value is new; the second starts afresh where the first ends unless it
+  // follows the same value, and then the two are one run.
+  float v1 = runValue, d1 = runDistance;
+  int k1 = runFrames;
+  if (firstValue != v1) {
+    d1 = envelope - firstValue;
+    v1 = firstValue;
+    k1 = 0;
+  }
+  if (secondValue == v1) {
+    envelope = mixSteadyRun(left, right, outLeft, outRight, frames, v1, d1, powers + k1,
+                            dryPart, wm, inputPeak, outputPeak);
+    runValue = v1;
+    runDistance = d1;
+    runFrames = k1 + frames;
   } else {
-    const float d1 = env0 - firstValue;
-    const float env1 = d1 == 0 ? env0 : firstValue + d1 * powers[first - 1];
+    const float env1 = v1 + d1 * powers[k1 + first - 1];
     const float d2 = env1 - secondValue;
-    env2 = d2 == 0 ? env1 : secondValue + d2 * powers[second - 1];
-    mixTwoRuns(left, right, outLeft, outRight, frames, first, firstValue, d1, secondValue, d2,
-               powers, dryPart, w * m, inputPeak, outputPeak);
+    mixTwoRuns(left, right, outLeft, outRight, frames, first, v1, d1, secondValue, d2,
+               powers + k1, powers, dryPart, wm, inputPeak, outputPeak);
+    envelope = secondValue + d2 * powers[second - 1];
+    runValue = secondValue;
+    runDistance = d2;
+    runFrames = second;
   }
   patternPos = endPos;
   songTicks = endSong;
-  envelope = env2;
   cachedLaneValue = secondValue;
   cachedLaneIndex = lastIndex;
   return frames;
@@ -841,8 +881,10 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
   float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  const float env0 = env;
-  bool flat = true;  // every run so far left the envelope at env0; out not yet written
+  float rValue = runValue, rDistance = runDistance;
+  int rFrames = runFrames;
+  bool flat = true;  // every frame so far at flatValue; out not yet written
+  float flatValue = 0;
   int done = 0;
   while (done < frames) {
     const double pos = patternPos;
@@ -858,41 +900,59 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
     const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
     const int run = toChange < limit ? toChange : limit;
 
+    // The runs of the smoother as renderEnvelope takes them.
+    if (value != rValue) {
+      rValue = value;
+      rDistance = env - value;
+      rFrames = 0;
+    }
     float* const o = out + done;
-    const float distance = env - value;
-    if (distance != 0) {
-      if (flat) {
-        for (int j = 0; j < done; ++j) out[j] = env0;
+    const float* const p = powers + rFrames;
+    if (rDistance == 0 || p[0] == 0) {
+      const float e = rValue + rDistance * p[0];
+      if (flat && done > 0 && e != flatValue) {
+        for (int j = 0; j < done; ++j) out[j] = flatValue;
         flat = false;
       }
-      // The closed form of renderEnvelope. The last four-frame store may reach up to three
-      // frames past the run (the buffer and the power table have room); the next run writes
-      // over them.
+      if (flat)
+        flatValue = e;
+      else
+        for (int j = 0; j < run; ++j) o[j] = e;
+      env = e;
+    } else {
+      if (flat) {
+        for (int j = 0; j < done; ++j) out[j] = flatValue;
+        flat = false;
+      }
+      // The last four-frame store may reach up to three frames past the run (the buffer and
+      // the power table have room); the next run writes over them.
       int j = 0;
 #if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
       for (; j < run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j))));
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
 #else
-      for (; j < run; ++j) o[j] = value + distance * powers[j];
+      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
 #endif
       env = o[run - 1];
-    } else if (!flat) {
-      for (int j = 0; j < run; ++j) o[j] = env;
     }
+    rFrames += run;
     patternPos = gate::advancedBy(pos, inc, run);
     songTicks = gate::advancedBy(song, inc, run);
     done += run;
   }
-  const float m = mix, w = wetGain;
-  const float dryPart = (1.0f - m) * dryGain;
+  const float wm = wetGain * mix;
+  const float dryPart = (1.0f - mix) * dryGain;
   if (flat && done > 0)
-    applyOneGain(left, right, outLeft, outRight, done, dryPart + env0 * (w * m), inputPeak,
+    applyOneGain(left, right, outLeft, outRight, done, dryPart + flatValue * wm, inputPeak,
                  outputPeak);
   else if (done > 0)
-    applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, w * m, inputPeak,
+    applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, wm, inputPeak,
                        outputPeak);
   envelope = env;
+  runValue = rValue;
+  runDistance = rDistance;
+  runFrames = rFrames;
   cachedLaneValue = value;
   cachedLaneIndex = index;
   return done;
@@ -1013,6 +1073,10 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     // Decisions are taken at sub-block starts.
     const int previousIndex = cachedLaneIndex;
     cachedLaneIndex = -1;
+    if (runFrames >= kRebaseFrames) {
+      runDistance = envelope - runValue;
+      runFrames = 0;
+    }
     if (swingPending) {
       swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
       swingArmed = true;

@@ -134,18 +134,28 @@ class VstXSynth final : public AudioEffectX {
   int playingLength = kLaneTicks;  // L of playingPattern
   double passCount = 0;  // whole passes of a pattern without a link at the last resolution
   float envelope = 0;
+  // The smoother's current run: since the lane value it follows became runValue, frame k of the
+  // run lies at runValue + runDistance * envelopePowers[k], runFrames frames of it done. A run
+  // lasts while the value it follows stays the same (lane index changes with equal values and
+  // sub-block starts do not end it); it is taken up afresh at a sub-block start once it is
+  // kRebaseFrames long, so that its frame count stays inside the power table.
+  float runValue = 0;
+  float runDistance = 0;
+  int runFrames = 0;
+  static constexpr int kRebaseFrames = 1024;
   float cachedLaneValue = 0;
   int cachedLaneIndex = -1;
   float envelopeCoeff = 0;
   float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
   // The smoother's decay: envelopePowers[k] = (1 - envelopeCoeff)^(k + 1) for k from 0 to
-  // kEnvelopeFrames + kEnvelopeSlack - 1, with kPowersBefore entries before it (any finite
-  // value) that four-frame reads just before a run's start may touch.
+  // kPowerCount - 1, with kPowersBefore entries before it (any finite value) that four-frame
+  // reads just before a run's start may touch.
   float* envelopePowerTable = nullptr;
   const float* envelopePowers = nullptr;
   static constexpr int kPowersBefore = 1024;
   static constexpr int kEnvelopeFrames = 65536;
   static constexpr int kEnvelopeSlack = 4;  // room for a four-frame store past the last frame
+  static constexpr int kPowerCount = kRebaseFrames + kEnvelopeFrames + kEnvelopeSlack;
 
   // ---- Processing and transport ----
   MidiQueue midiQueue;
