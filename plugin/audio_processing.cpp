@@ -958,6 +958,61 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
   return done;
 }
 
+// A call of two sub-blocks (the second one starting inside it) whose sub-block start decides
+// nothing: no MIDI event inside the call, no pattern or swing change pending, the smoother's run
+// not due to be taken up afresh, and the steady conditions of steadySubBlock with one lane index
+// throughout. It computes what the two sub-blocks give one after the other (the positions are
+// advanced sub-block by sub-block, the smoother's run goes on across the start) and answers
+// true; otherwise it changes nothing and answers false.
+inline bool VstXSynth::steadyCall(const float* left, const float* right, float* outLeft,
+                                  float* outRight, int frames, double inc, bool cycle,
+                                  double cycleEnd, float& inputPeak, float& outputPeak) {
+  const int first = subBlockCountdown;  // frames of the first sub-block
+  const int second = frames - first;
+  if (swingPending || changePending || swingArmed || waitingForSwitch || !(inc >= 0)) return false;
+  if (const QueuedEvent* event = midiQueue.next())
+    if (event->deltaFrames != -1 && event->deltaFrames < frames) return false;
+  const int startFrames = runFrames >= kRebaseFrames ? 0 : runFrames;
+  if (startFrames + first >= kRebaseFrames) return false;
+  const float m = mix, d = dryGain, w = wetGain;
+  if (!(mixTarget == restMixTarget && dryTarget == restDryTarget && wetTarget == restWetTarget))
+    return false;
+  const double pos = patternPos, song = songTicks;
+  const double pos1 = gate::advancedBy(pos, inc, first);
+  const double song1 = gate::advancedBy(song, inc, first);
+  const double endPos = gate::advancedBy(pos1, inc, second);
+  const double endSong = gate::advancedBy(song1, inc, second);
+  if (!(endPos < playingLength)) return false;
+  if (cycle && endSong >= cycleEnd) return false;
+  // One index from the first frame to the last (the index only grows with the position).
+  const int index = gate::laneIndex(swingMap, swingStraight, pos);
+  if (gate::laneIndex(swingMap, swingStraight, gate::advancedBy(pos1, inc, second - 1)) != index)
+    return false;
+
+  // The first sub-block's start, as the processing loop takes it.
+  if (runFrames >= kRebaseFrames) {
+    runDistance = envelope - runValue;
+    runFrames = 0;
+  }
+  const float value = gate::laneValue(currentPatterns[playingPattern].lanes[0][index]);
+  if (value != runValue) {
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  envelope = mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
+                          envelopePowers + runFrames, (1.0f - m) * d, w * m, inputPeak,
+                          outputPeak);
+  runFrames += frames;
+  patternPos = endPos;
+  songTicks = endSong;
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+  subBlockCountdown = subBlockLength - second;
+  if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
+  return true;
+}
+
 // ---- Processing ----
 
 void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -1046,6 +1101,11 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   float* const workRight = workBuffer + kEnvelopeFrames;
   int pos = 0;
   int remaining = sampleFrames;
+  // A short call across a sub-block start with nothing to decide there: in one pass.
+  if (separate && frames > subBlockCountdown && frames - subBlockCountdown <= subBlockLength &&
+      steadyCall(inputs[0], inputs[1], outputs[0], outputs[1], frames, inc, cycle, cycleEnd,
+                 inputPeak, outputPeak))
+    remaining = 0;
   while (remaining > 0) {
     int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
 

@@ -88,6 +88,11 @@ class VstXSynth final : public AudioEffectX {
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                       float& outputPeak, int expectedIndex);
+  // A whole call of two sub-blocks with nothing to decide at the second's start, in one pass;
+  // answers whether it was that (and then has done it).
+  bool steadyCall(const float* left, const float* right, float* outLeft, float* outRight,
+                  int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
+                  float& outputPeak);
   // A steady sub-block whose lane index changes inside it, run by run; answers the frames done
   // (the general path takes the rest).
   int steadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
