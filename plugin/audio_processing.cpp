@@ -1,6 +1,7 @@
 // The processing call: host time, transport and jumps, sub-blocks split at MIDI events, pattern
-// changes by the snap mode, the gate envelope, level smoothing, the mix and the peak meters.
-// Also the MIDI input, sample rate, resume, and the two hand-overs with the editor.
+// changes by the snap mode, the common steady sub-block in one pass, and the peak meters (the
+// other sub-block paths are in sub_blocks.cpp, the mixing kernels in mix_kernels.h). Also the
+// engine's buffers, the MIDI input, sample rate, resume, and the two hand-overs with the editor.
 //
 // Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
 #include <cmath>
@@ -9,12 +10,9 @@
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "host/platform/flush_to_zero.h"
 #include "plugin/gate_envelope.h"
+#include "plugin/mix_kernels.h"
 #include "plugin/parameter_values.h"
 #include "plugin/vstxsynth.h"
 
@@ -25,140 +23,11 @@ constexpr VstInt32 kTimeFilter = kVstPpqPosValid | kVstTempoValid | kVstCyclePos
 constexpr double kJumpTicks = 0.95;
 constexpr double kEnvelopeSeconds = 0.002;  // a gate step settles to 0.1 % in 2 ms
 constexpr double kLevelSeconds = 0.05;      // level changes settle to 0.1 % in 50 ms
-// The longest sub-block that twoSteadyRuns takes: its second run's powers are read from up to
-// this many frames before the run's start.
-constexpr int kTwoRunsMaxFrames = 1024;
 
 // The operation of a note-on: notes 36..51 select patterns A..P, on any channel.
 void selectPattern(VstXSynth& effect, const QueuedEvent& event) {
   if (event.data1 >= 36 && event.data1 <= 51)
     effect.setParameter(kPattern, static_cast<float>(event.data1 - 36) * 0.06666667f);
-}
-
-// A level target as the smoother may follow it: within the range the parameters give, 0 when
-// it is not a number (the parameter side already keeps values in range; this is the last guard
-// before audio).
-inline float levelTarget(float target, float high) {
-  if (!(target >= 0.0f)) return 0.0f;
-  return target > high ? high : target;
-}
-
-// The larger of peak and the largest magnitude among the samples; NaN samples are passed over.
-// The maximum does not depend on the order in which the samples are taken, so it runs on four
-// lanes at once with independent running maxima.
-float peakOf(const float* samples, int count, float peak) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  __m128 acc0 = _mm_set1_ps(peak), acc1 = acc0;
-  for (; i + 8 <= count; i += 8) {
-    // max(a, acc) answers acc when a is NaN.
-    acc0 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitude), acc0);
-    acc1 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i + 4), magnitude), acc1);
-  }
-  float lanes[8];
-  _mm_storeu_ps(lanes, acc0);
-  _mm_storeu_ps(lanes + 4, acc1);
-  for (float lane : lanes) peak = peak < lane ? lane : peak;
-#endif
-  for (; i < count; ++i) {
-    const float m = std::fabs(samples[i]);
-    peak = peak < m ? m : peak;
-  }
-  return peak;
-}
-
-// The larger of peak and the magnitude of sample; a NaN sample leaves peak as it is.
-inline float raisePeak(float peak, float sample) {
-  const float m = std::fabs(sample);
-  return peak < m ? m : peak;
-}
-
-#if defined(__SSE2__)
-// The larger of peak and the largest of four magnitudes that are not NaN.
-inline float maxLane(__m128 lanes, float peak) {
-  lanes = _mm_max_ps(lanes, _mm_movehl_ps(lanes, lanes));
-  lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, 0x55));
-  const float lane = _mm_cvtss_f32(lanes);
-  return peak < lane ? lane : peak;
-}
-#endif
-
-// Whether the three levels sit at their targets: each equal to it, or at the smoother's fixed
-// point (one more step would change nothing; c is a finite coefficient).
-inline bool levelsSettled(float m, float mt, float d, float dt, float w, float wt, float c) {
-  return (m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
-         (w == wt || w + (wt - w) * c == w);
-}
-
-// Both channels times one gain, raising the call's peaks. |x * gain| = |x| * |gain| exactly, and
-// rounding keeps the order of products with one factor that is not negative, so the largest
-// output magnitude is the largest input magnitude times |gain|. (An infinite input with a gain
-// of 0 gives no number, which raises no peak, just as its output sample does not.)
-inline void applyOneGain(const float* left, const float* right, float* outLeft, float* outRight,
-                         int frames, float gain, float& inputPeak, float& outputPeak) {
-  float peak = 0;
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 vGain = _mm_set1_ps(gain);
-  __m128 inL = _mm_setzero_ps(), inR = inL;
-  #pragma GCC unroll 2
-  for (; i + 4 <= frames; i += 4) {
-    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    _mm_storeu_ps(outLeft + i, _mm_mul_ps(l, vGain));
-    _mm_storeu_ps(outRight + i, _mm_mul_ps(r, vGain));
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-  }
-  peak = maxLane(_mm_max_ps(inL, inR), peak);
-#endif
-  for (; i < frames; ++i) {
-    outLeft[i] = left[i] * gain;
-    outRight[i] = right[i] * gain;
-    peak = raisePeak(raisePeak(peak, left[i]), right[i]);
-  }
-  const float outPeak = peak * std::fabs(gain);
-  if (inputPeak < peak) inputPeak = peak;
-  if (outputPeak < outPeak) outputPeak = outPeak;
-}
-
-// Both channels times dryPart + env[i] * wm, frame by frame, raising the call's peaks (the
-// levels sit at their targets; wm = wetGain * mix).
-inline void applyEnvelopeGains(const float* left, const float* right, float* outLeft,
-                               float* outRight, int frames, const float* env, float dryPart,
-                               float wm, float& inputPeak, float& outputPeak) {
-  int i = 0;
-  float inPeak = inputPeak, outPeak = outputPeak;
-#if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
-  // One running maximum per stream, so that no frame's maximum waits for another's.
-  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
-  for (; i + 4 <= frames; i += 4) {
-    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_loadu_ps(env + i), vWm));
-    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-    _mm_storeu_ps(outLeft + i, ol);
-    _mm_storeu_ps(outRight + i, orr);
-    // max(a, acc) answers acc when a is NaN.
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
-  }
-  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
-#endif
-  for (; i < frames; ++i) {
-    const float gain = dryPart + env[i] * wm;
-    outLeft[i] = left[i] * gain;
-    outRight[i] = right[i] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
-    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
-  }
-  inputPeak = inPeak;
-  outputPeak = outPeak;
 }
 
 // Whether [a, a + count) and [b, b + count) share a sample.
@@ -176,7 +45,6 @@ bool overlaps(const float* a, const float* b, int count) {
 // sample rate (the interface's default of 44100 Hz), so that a host that processes before it
 // sets a sample rate still gets a running gate.
 void VstXSynth::initEngine() {
-  static_assert(kPowersBefore >= kTwoRunsMaxFrames, "room for the reads before a run");
   envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames + kEnvelopeSlack]();
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
   envelopePowerTable = new (std::nothrow) float[kPowersBefore + kPowerCount];
@@ -418,300 +286,15 @@ void VstXSynth::takeWaitingSwitch() {
   cachedLaneIndex = -1;
 }
 
-// ---- The envelope ----
-
-// One gain per frame into envelopeBuffer while the positions advance by inc per frame. The
-// frames are taken in runs over which nothing changes: the same lane index, and no end of the
-// pattern, swing boundary, loop end or switch tick. Each run's length is solved from the
-// positions, which are start + k * inc inside a run (the same positions as k successive
-// additions of inc, up to rounding far below a tick); the one-pole smoother is likewise taken in
-// its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
-// chain of per-frame additions would bound the engine to one frame per floating-point latency.
-// The rare per-frame events then run on the stored state exactly where the run ends.
-bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
-                               double cycleEnd) {
-  const float* const powers = envelopePowers;
-  float* const out = envelopeBuffer;
-  const float* lane = currentPatterns[playingPattern].lanes[0];
-  float env = envelope;
-  float value = cachedLaneValue;
-  int index = cachedLaneIndex;
-  float rValue = runValue, rDistance = runDistance;
-  int rFrames = runFrames;
-  bool straight = swingStraight;
-  // While every frame so far has the same envelope (flatValue), the buffer is written only once
-  // a frame differs (or at the end, its first frame).
-  bool flat = true;
-  float flatValue = 0;
-
-  for (int i = 0; i < frames;) {
-    const double pos = patternPos;
-    const double song = songTicks;
-    const int at = gate::laneIndex(swingMap, straight, pos);
-    if (at != index) {
-      index = at;
-      value = gate::laneValue(lane[at]);
-    }
-
-    // The run: up to the first frame whose advance brings an event or whose index differs.
-    int limit = frames - i;
-    const int toEnd = gate::framesUntilReached(pos, inc, playingLength, limit);
-    if (toEnd < limit) limit = toEnd;
-    if (swingArmed) {
-      const int toSwing = gate::framesUntilReached(pos, inc, swingApplyTick, limit);
-      // Only a position whose whole tick is the boundary applies it; one that passed the
-      // boundary's tick waits for the pattern to come round.
-      if (toSwing <= limit &&
-          gate::truncToInt32(gate::advancedBy(pos, inc, toSwing)) == swingApplyTick)
-        limit = toSwing;
-    }
-    if (cycle) {
-      const int toCycle = gate::framesUntilReached(song, inc, cycleEnd, limit);
-      if (toCycle < limit) limit = toCycle;
-    }
-    if (waitingForSwitch) {
-      const int toSwitch = gate::framesUntilReached(song, inc, switchTick, limit);
-      if (toSwitch < limit) limit = toSwitch;
-    }
-    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
-    const int run = toChange < limit ? toChange : limit;
-
-    // A new value starts a new run of the smoother from where the envelope is.
-    if (value != rValue) {
-      rValue = value;
-      rDistance = env - value;
-      rFrames = 0;
-    }
-    float* const o = out + i;
-    const float* const p = powers + rFrames;
-    if (rDistance == 0 || p[0] == 0) {
-      // The run stands still: every frame at the same place (the powers only fall, to 0).
-      const float e = rValue + rDistance * p[0];
-      if (flat && i > 0 && e != flatValue) {
-        for (int j = 0; j < i; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      if (flat)
-        flatValue = e;
-      else
-        for (int j = 0; j < run; ++j) o[j] = e;
-      env = e;
-    } else {
-      if (flat) {
-        for (int j = 0; j < i; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
-      // the factor a = 1 - coeff per frame: frame k of the run is value + distance * a^(k+1),
-      // each frame on its own, so that no frame waits for the one before it.
-      int j = 0;
-#if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
-      for (; j + 4 <= run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
-#endif
-      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
-      env = o[run - 1];
-    }
-    rFrames += run;
-    i += run;
-
-    patternPos = gate::advancedBy(pos, inc, run);
-    songTicks = gate::advancedBy(song, inc, run);
-    cachedLaneIndex = index;
-    const int before = playingPattern;
-    if (patternPos >= playingLength) endOfPattern();
-    if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) {
-      applySwing();
-      straight = swingStraight;
-    }
-    if (cycle && songTicks >= cycleEnd) wrapCycle(cycleStart, cycleEnd);
-    if (waitingForSwitch && songTicks >= switchTick) takeWaitingSwitch();
-    if (playingPattern != before) lane = currentPatterns[playingPattern].lanes[0];
-    index = cachedLaneIndex;
-  }
-
-  if (flat && frames > 0) out[0] = flatValue;
-  envelope = env;
-  runValue = rValue;
-  runDistance = rDistance;
-  runFrames = rFrames;
-  cachedLaneValue = value;
-  cachedLaneIndex = index;
-  return flat;
-}
-
-// ---- The mix ----
-
-// Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
-// are given (the outputs share no memory with the inputs or with each other), the largest input
-// and output magnitudes are taken on the way. flat says that every frame has the gain in
-// envelopeBuffer[0]; the rest of the buffer is then not written.
-void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
-                            float* outRight, int frames, bool flat, float* inputPeak,
-                            float* outputPeak) {
-  const float* const env = envelopeBuffer;
-  const float c = levelCoeff;
-  const float mt = levelTarget(mixTarget, 1.0f);
-  const float dt = levelTarget(dryTarget, 2.0f);
-  const float wt = levelTarget(wetTarget, 2.0f);
-  float m = mix, d = dryGain, w = wetGain;
-
-  const bool settled = levelsSettled(m, mt, d, dt, w, wt, c);
-  if (flat && !(settled && inputPeak) && frames > 1)
-    for (int i = 1; i < frames; ++i) envelopeBuffer[i] = env[0];  // the frames it stands for
-  if (settled && inputPeak && flat && frames > 0) {
-    // One gain for the whole sub-block.
-    applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * (w * m),
-                 *inputPeak, *outputPeak);
-  } else if (settled && inputPeak) {
-    applyEnvelopeGains(left, right, outLeft, outRight, frames, env, (1.0f - m) * d, w * m,
-                       *inputPeak, *outputPeak);
-  } else if (settled) {
-    // The levels sit at their fixed points: the smoothing would change nothing.
-    const float dryPart = (1.0f - m) * d, wm = w * m;
-    for (int i = 0; i < frames; ++i) {
-      const float gain = dryPart + env[i] * wm;
-      outLeft[i] = left[i] * gain;
-      outRight[i] = right[i] * gain;
-    }
-  } else {
-    for (int i = 0; i < frames; ++i) {
-      m += (mt - m) * c;
-      d += (dt - d) * c;
-      w += (wt - w) * c;
-      const float gain = (1.0f - m) * d + env[i] * (w * m);
-      outLeft[i] = left[i] * gain;
-      outRight[i] = right[i] * gain;
-    }
-    if (inputPeak) {
-      *inputPeak = peakOf(right, frames, peakOf(left, frames, *inputPeak));
-      *outputPeak = peakOf(outRight, frames, peakOf(outLeft, frames, *outputPeak));
-    }
-  }
-  mix = m;
-  dryGain = d;
-  wetGain = w;
-  if (!settled) restMixTarget = std::numeric_limits<float>::quiet_NaN();
-}
-
 // ---- The steady sub-block ----
-
-namespace {
-
-#if defined(__GNUC__)
-#define TM1_ALWAYS_INLINE __attribute__((always_inline)) inline
-#define TM1_UNLIKELY(x) __builtin_expect(!!(x), 0)
-#else
-#define TM1_ALWAYS_INLINE inline
-#define TM1_UNLIKELY(x) (x)
-#endif
-
-// One run of a steady sub-block, or its part: frame j at value + distance * powers[j] (powers
-// from the run's frame count on), the levels at their targets (dryPart = (1 - m) * d, wm = w *
-// m). Writes both outputs, raises the peaks and answers the envelope at the last frame: what
-// renderEnvelope's run followed by mixSubBlock give.
-TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol0, float* or0,
-                                     int run, float value, float distance, const float* powers,
-                                     float dryPart, float wm, float& inPeak, float& outPeak) {
-  if (distance == 0 || powers[0] == 0) {
-    // The run stands still: one gain for all of it.
-    const float e = value + distance * powers[0];
-    applyOneGain(l0, r0, ol0, or0, run, dryPart + e * wm, inPeak, outPeak);
-    return e;
-  }
-  // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
-  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
-  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
-  #pragma GCC unroll 2
-  for (; j + 4 <= run; j += 4) {
-    const __m128 e = _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j)));
-    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
-    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-    _mm_storeu_ps(ol0 + j, ol);
-    _mm_storeu_ps(or0 + j, orr);
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
-  }
-  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
-#endif
-  for (; j < run; ++j) {
-    const float gain = dryPart + (value + distance * powers[j]) * wm;
-    ol0[j] = l0[j] * gain;
-    or0[j] = r0[j] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
-    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
-  }
-  return value + distance * powers[run - 1];
-}
-
-// Two runs of a steady sub-block in one pass: frame j lies at v1 + d1 * first1[j] before first
-// and at v2 + d2 * first2[j - first] from first on (first1 and first2: the powers from each
-// run's frame count on). Each four frames take both and keep per frame the one of its run, so
-// that no loop depends on where the first run ends.
-TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, float* or0,
-                                  int frames, int first, float v1, float d1, float v2, float d2,
-                                  const float* first1, const float* first2, float dryPart,
-                                  float wm, float& inPeak, float& outPeak) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
-  const __m128 vv1 = _mm_set1_ps(v1), vd1 = _mm_set1_ps(d1);
-  const __m128 vv2 = _mm_set1_ps(v2), vd2 = _mm_set1_ps(d2);
-  const __m128i boundary = _mm_set1_epi32(first);
-  __m128i frame = _mm_set_epi32(3, 2, 1, 0);
-  const __m128i four = _mm_set1_epi32(4);
-  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
-  for (; j + 4 <= frames; j += 4) {
-    // Reads before the second run's start fall on the table's leading entries or on its first
-    // powers (frames is at most kTwoRunsMaxFrames, the second run starts at the table's start):
-    // finite values that the selection below drops.
-    const __m128 e1 = _mm_add_ps(vv1, _mm_mul_ps(vd1, _mm_loadu_ps(first1 + j)));
-    const __m128 e2 = _mm_add_ps(vv2, _mm_mul_ps(vd2, _mm_loadu_ps(first2 + (j - first))));
-    const __m128 inFirst = _mm_castsi128_ps(_mm_cmplt_epi32(frame, boundary));
-    const __m128 e = _mm_or_ps(_mm_and_ps(inFirst, e1), _mm_andnot_ps(inFirst, e2));
-    frame = _mm_add_epi32(frame, four);
-    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
-    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-    _mm_storeu_ps(ol0 + j, ol);
-    _mm_storeu_ps(or0 + j, orr);
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
-  }
-  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
-#endif
-  for (; j < frames; ++j) {
-    const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];
-    const float gain = dryPart + e * wm;
-    ol0[j] = l0[j] * gain;
-    or0[j] = r0[j] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
-    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
-  }
-}
-
-}  // namespace
 
 // The common sub-block in one pass, without the envelope buffer: no swing change or waiting
 // switch, levels at their targets, separate buffers, and one run of renderEnvelope (the same
 // lane index up to the last frame, no pattern end and no loop end reached). It computes exactly
 // what renderEnvelope and mixSubBlock give for it (the same operations in the same order on the
 // same values; the peaks are maxima, which do not depend on the order) and answers frames.
-// A sub-block whose lane index changes goes to steadyRuns; any other answers 0 and is left
-// untouched for the general path.
+// A sub-block whose lane index changes goes to twoSteadyRuns or steadyRuns (sub_blocks.cpp);
+// any other answers 0 and is left untouched for the general path.
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int VstXSynth::steadySubBlock(const float* left, const float* right, float* outLeft,
                               float* outRight, int frames, double inc, bool cycle,
@@ -723,8 +306,9 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
     // The targets are read once: the parameter side may change them at any time.
     const float rawMix = mixTarget, rawDry = dryTarget, rawWet = wetTarget;
     if (!(rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget)) {
-      if (!levelsSettled(m, levelTarget(rawMix, 1.0f), d, levelTarget(rawDry, 2.0f), w,
-                         levelTarget(rawWet, 2.0f), levelCoeff))
+      if (!kernels::levelsSettled(m, kernels::levelTarget(rawMix, 1.0f), d,
+                                  kernels::levelTarget(rawDry, 2.0f), w,
+                                  kernels::levelTarget(rawWet, 2.0f), levelCoeff))
         return 0;
       restMixTarget = rawMix;
       restDryTarget = rawDry;
@@ -764,7 +348,7 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
     runValue = value;
     runFrames = 0;
   }
-  envelope = mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
+  envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
                           envelopePowers + runFrames, (1.0f - m) * d, w * m, inputPeak,
                           outputPeak);
   runFrames += frames;
@@ -773,189 +357,6 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   cachedLaneValue = value;
   cachedLaneIndex = index;
   return frames;
-}
-
-// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
-// firstValue) to lastIndex = firstIndex + 1 at its last: exactly two runs, found without a
-// search in the common case and mixed without loops whose length depends on where the first
-// run ends (so that nothing waits for that to be known). Computes what the run-by-run loop of
-// steadyRuns computes; answers 0, with nothing changed, for any sub-block that is not this case.
-#if defined(__GNUC__)
-__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
-#endif
-int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLeft,
-                                    float* outRight, int frames, double inc, bool cycle,
-                                    double cycleEnd, float& inputPeak, float& outputPeak,
-                                    int firstIndex, float firstValue, int lastIndex) {
-  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kTwoRunsMaxFrames)
-    return 0;
-  const SwingMap& map = swingMap;
-  const double pos = patternPos;
-  const double song = songTicks;
-  // The first run ends where the position reaches the next whole tick: a guess from the frames
-  // per tick. The positions on both sides of it, and at the sub-block's end, confirm it and the
-  // second run's index by comparisons alone when none lies close to a whole tick; otherwise the
-  // indices there decide.
-  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-  const double next = lastIndex;
-  const double toNext = (next - pos) * invInc;
-  int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
-  if (first > frames - 1) first = frames - 1;
-  double pos1 = gate::advancedBy(pos, inc, first);
-  int second = frames - first;
-  const bool sure = (first == 1 || gate::advancedBy(pos, inc, first - 1) < next - 2e-9) &&
-                    gate::surelyStraightIndex(pos1, lastIndex) &&
-                    (second == 1 || gate::advancedBy(pos1, inc, second - 1) < next + 1 - 2e-9);
-  if (!sure) {
-    if (gate::laneIndex(map, true, pos1) == firstIndex ||
-        (first > 1 &&
-         gate::laneIndex(map, true, gate::advancedBy(pos, inc, first - 1)) != firstIndex)) {
-      first = gate::framesUntilIndexChange(map, true, pos, inc, firstIndex, frames);
-      pos1 = gate::advancedBy(pos, inc, first);
-      second = frames - first;
-    }
-    // The second run: its index, and nothing that ends it before the sub-block does.
-    if (gate::laneIndex(map, true, pos1) != lastIndex) return 0;
-    if (second > 1 &&
-        gate::laneIndex(map, true, gate::advancedBy(pos1, inc, second - 1)) != lastIndex)
-      return 0;
-  }
-  const double song1 = gate::advancedBy(song, inc, first);
-  const double endPos = gate::advancedBy(pos1, inc, second);
-  const double endSong = gate::advancedBy(song1, inc, second);
-  if (!(endPos < playingLength)) return 0;
-  if (cycle && endSong >= cycleEnd) return 0;
-
-  const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
-  const float wm = wetGain * mix;
-  const float dryPart = (1.0f - mix) * dryGain;
-  const float* const powers = envelopePowers;
-  // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
-  // run unless its value is new; the second starts afresh where the first ends unless it
-  // follows the same value, and then the two are one run.
-  float v1 = runValue, d1 = runDistance;
-  int k1 = runFrames;
-  if (firstValue != v1) {
-    d1 = envelope - firstValue;
-    v1 = firstValue;
-    k1 = 0;
-  }
-  if (secondValue == v1) {
-    envelope = mixSteadyRun(left, right, outLeft, outRight, frames, v1, d1, powers + k1,
-                            dryPart, wm, inputPeak, outputPeak);
-    runValue = v1;
-    runDistance = d1;
-    runFrames = k1 + frames;
-  } else {
-    const float env1 = v1 + d1 * powers[k1 + first - 1];
-    const float d2 = env1 - secondValue;
-    mixTwoRuns(left, right, outLeft, outRight, frames, first, v1, d1, secondValue, d2,
-               powers + k1, powers, dryPart, wm, inputPeak, outputPeak);
-    envelope = secondValue + d2 * powers[second - 1];
-    runValue = secondValue;
-    runDistance = d2;
-    runFrames = second;
-  }
-  patternPos = endPos;
-  songTicks = endSong;
-  cachedLaneValue = secondValue;
-  cachedLaneIndex = lastIndex;
-  return frames;
-}
-
-// A steady sub-block (as above) whose lane index changes inside it: renderEnvelope's runs into
-// envelopeBuffer, for as long as no run reaches the pattern's end or the loop's end, then the
-// mix of those frames in one pass (one gain when every run left the envelope where it was).
-// Answers the frames done; the general path takes the rest from the state left.
-#if defined(__GNUC__)
-__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
-#endif
-int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
-                          float* outRight, int frames, double inc, bool cycle, double cycleEnd,
-                          float& inputPeak, float& outputPeak) {
-  float* const out = envelopeBuffer;
-  const float* const powers = envelopePowers;
-  const bool straight = swingStraight;
-  const float* const lane = currentPatterns[playingPattern].lanes[0];
-  const double length = playingLength;
-  float env = envelope;
-  float value = cachedLaneValue;
-  int index = cachedLaneIndex;
-  float rValue = runValue, rDistance = runDistance;
-  int rFrames = runFrames;
-  bool flat = true;  // every frame so far at flatValue; out not yet written
-  float flatValue = 0;
-  int done = 0;
-  while (done < frames) {
-    const double pos = patternPos;
-    const double song = songTicks;
-    const int at = gate::laneIndex(swingMap, straight, pos);
-    if (at != index) {
-      index = at;
-      value = gate::laneValue(lane[at]);
-    }
-    const int limit = frames - done;
-    if (gate::framesUntilReached(pos, inc, length, limit) <= limit) break;
-    if (cycle && gate::framesUntilReached(song, inc, cycleEnd, limit) <= limit) break;
-    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
-    const int run = toChange < limit ? toChange : limit;
-
-    // The runs of the smoother as renderEnvelope takes them.
-    if (value != rValue) {
-      rValue = value;
-      rDistance = env - value;
-      rFrames = 0;
-    }
-    float* const o = out + done;
-    const float* const p = powers + rFrames;
-    if (rDistance == 0 || p[0] == 0) {
-      const float e = rValue + rDistance * p[0];
-      if (flat && done > 0 && e != flatValue) {
-        for (int j = 0; j < done; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      if (flat)
-        flatValue = e;
-      else
-        for (int j = 0; j < run; ++j) o[j] = e;
-      env = e;
-    } else {
-      if (flat) {
-        for (int j = 0; j < done; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      // The last four-frame store may reach up to three frames past the run (the buffer and
-      // the power table have room); the next run writes over them.
-      int j = 0;
-#if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
-      for (; j < run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
-#else
-      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
-#endif
-      env = o[run - 1];
-    }
-    rFrames += run;
-    patternPos = gate::advancedBy(pos, inc, run);
-    songTicks = gate::advancedBy(song, inc, run);
-    done += run;
-  }
-  const float wm = wetGain * mix;
-  const float dryPart = (1.0f - mix) * dryGain;
-  if (flat && done > 0)
-    applyOneGain(left, right, outLeft, outRight, done, dryPart + flatValue * wm, inputPeak,
-                 outputPeak);
-  else if (done > 0)
-    applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, wm, inputPeak,
-                       outputPeak);
-  envelope = env;
-  runValue = rValue;
-  runDistance = rDistance;
-  runFrames = rFrames;
-  cachedLaneValue = value;
-  cachedLaneIndex = index;
-  return done;
 }
 
 // A call of two sub-blocks (the second one starting inside it) whose sub-block start decides
@@ -1000,7 +401,7 @@ inline bool VstXSynth::steadyCall(const float* left, const float* right, float* 
     runValue = value;
     runFrames = 0;
   }
-  envelope = mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
+  envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
                           envelopePowers + runFrames, (1.0f - m) * d, w * m, inputPeak,
                           outputPeak);
   runFrames += frames;
@@ -1096,7 +497,8 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   // and the output's from what the outputs hold at the end.
   const bool separate = !inPlace && !overlaps(outputs[0], outputs[1], frames);
   float inputPeak = 0, outputPeak = 0;
-  if (!separate) inputPeak = peakOf(inputs[1], frames, peakOf(inputs[0], frames, 0.0f));
+  if (!separate)
+    inputPeak = kernels::peakOf(inputs[1], frames, kernels::peakOf(inputs[0], frames, 0.0f));
   float* const workLeft = workBuffer;
   float* const workRight = workBuffer + kEnvelopeFrames;
   int pos = 0;
@@ -1162,7 +564,8 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     remaining -= n;
   }
 
-  if (!separate) outputPeak = peakOf(outputs[1], frames, peakOf(outputs[0], frames, 0.0f));
+  if (!separate)
+    outputPeak = kernels::peakOf(outputs[1], frames, kernels::peakOf(outputs[0], frames, 0.0f));
   if (meters[0] < inputPeak) meters[0] = inputPeak;
   if (meters[3] < outputPeak) meters[3] = outputPeak;
 }

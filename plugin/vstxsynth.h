@@ -74,7 +74,8 @@ class VstXSynth final : public AudioEffectX {
   void initEngine();
   void releaseEngine();
   void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff
-  // Steps of a processing call (audio_processing.cpp).
+  // Steps of a processing call (audio_processing.cpp; the general envelope and mix and the
+  // steady sub-blocks with a lane change in sub_blocks.cpp).
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
   void resolveChainedPattern();           // the same for a chainStart that links on
@@ -83,8 +84,8 @@ class VstXSynth final : public AudioEffectX {
   bool renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
   void mixSubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                    int frames, bool flat, float* inputPeak, float* outputPeak);
-  // The common sub-block (one run, settled levels, separate buffers) in one pass; answers the
-  // frames done: all of them, or 0 for a sub-block that is not one.
+  // The common sub-block (one lane index, settled levels, separate buffers) in one pass, or one
+  // whose index changes through the two below; answers the frames done (0: the general path).
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                       float& outputPeak, int expectedIndex);
@@ -158,6 +159,9 @@ class VstXSynth final : public AudioEffectX {
   float* envelopePowerTable = nullptr;
   const float* envelopePowers = nullptr;
   static constexpr int kPowersBefore = 1024;
+  // The longest sub-block that twoSteadyRuns takes: its second run's powers are read from up to
+  // this many frames before the run's start.
+  static constexpr int kTwoRunsMaxFrames = kPowersBefore;
   static constexpr int kEnvelopeFrames = 65536;
   static constexpr int kEnvelopeSlack = 4;  // room for a four-frame store past the last frame
   static constexpr int kPowerCount = kRebaseFrames + kEnvelopeFrames + kEnvelopeSlack;

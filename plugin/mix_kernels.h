@@ -1,0 +1,245 @@
+// The mixing kernels of the processing call: peaks, the settled-levels test, and both
+// channels times a gain that is one value, a buffer of envelope values, or the smoother's closed
+// form over one or two runs. Inline functions shared by the engine's sub-block paths; each works
+// four frames at a time where the processor allows it.
+#pragma once
+
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__)
+#define TM1_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define TM1_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define TM1_ALWAYS_INLINE inline
+#define TM1_UNLIKELY(x) (x)
+#endif
+
+namespace kernels {
+
+// A level target as the smoother may follow it: within the range the parameters give, 0 when
+// it is not a number (the parameter side already keeps values in range; this is the last guard
+// before audio).
+inline float levelTarget(float target, float high) {
+  if (!(target >= 0.0f)) return 0.0f;
+  return target > high ? high : target;
+}
+
+// The larger of peak and the largest magnitude among the samples; NaN samples are passed over.
+// The maximum does not depend on the order in which the samples are taken, so it runs on four
+// lanes at once with independent running maxima.
+inline float peakOf(const float* samples, int count, float peak) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  __m128 acc0 = _mm_set1_ps(peak), acc1 = acc0;
+  for (; i + 8 <= count; i += 8) {
+    // max(a, acc) answers acc when a is NaN.
+    acc0 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitude), acc0);
+    acc1 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i + 4), magnitude), acc1);
+  }
+  float lanes[8];
+  _mm_storeu_ps(lanes, acc0);
+  _mm_storeu_ps(lanes + 4, acc1);
+  for (float lane : lanes) peak = peak < lane ? lane : peak;
+#endif
+  for (; i < count; ++i) {
+    const float m = std::fabs(samples[i]);
+    peak = peak < m ? m : peak;
+  }
+  return peak;
+}
+
+// The larger of peak and the magnitude of sample; a NaN sample leaves peak as it is.
+inline float raisePeak(float peak, float sample) {
+  const float m = std::fabs(sample);
+  return peak < m ? m : peak;
+}
+
+#if defined(__SSE2__)
+// The larger of peak and the largest of four magnitudes that are not NaN.
+inline float maxLane(__m128 lanes, float peak) {
+  lanes = _mm_max_ps(lanes, _mm_movehl_ps(lanes, lanes));
+  lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, 0x55));
+  const float lane = _mm_cvtss_f32(lanes);
+  return peak < lane ? lane : peak;
+}
+#endif
+
+// Whether the three levels sit at their targets: each equal to it, or at the smoother's fixed
+// point (one more step would change nothing; c is a finite coefficient).
+inline bool levelsSettled(float m, float mt, float d, float dt, float w, float wt, float c) {
+  return (m == mt || m + (mt - m) * c == m) && (d == dt || d + (dt - d) * c == d) &&
+         (w == wt || w + (wt - w) * c == w);
+}
+
+// Both channels times one gain, raising the call's peaks. |x * gain| = |x| * |gain| exactly, and
+// rounding keeps the order of products with one factor that is not negative, so the largest
+// output magnitude is the largest input magnitude times |gain|. (An infinite input with a gain
+// of 0 gives no number, which raises no peak, just as its output sample does not.)
+inline void applyOneGain(const float* left, const float* right, float* outLeft, float* outRight,
+                         int frames, float gain, float& inputPeak, float& outputPeak) {
+  float peak = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vGain = _mm_set1_ps(gain);
+  __m128 inL = _mm_setzero_ps(), inR = inL;
+  #pragma GCC unroll 2
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    _mm_storeu_ps(outLeft + i, _mm_mul_ps(l, vGain));
+    _mm_storeu_ps(outRight + i, _mm_mul_ps(r, vGain));
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+  }
+  peak = maxLane(_mm_max_ps(inL, inR), peak);
+#endif
+  for (; i < frames; ++i) {
+    outLeft[i] = left[i] * gain;
+    outRight[i] = right[i] * gain;
+    peak = raisePeak(raisePeak(peak, left[i]), right[i]);
+  }
+  const float outPeak = peak * std::fabs(gain);
+  if (inputPeak < peak) inputPeak = peak;
+  if (outputPeak < outPeak) outputPeak = outPeak;
+}
+
+// Both channels times dryPart + env[i] * wm, frame by frame, raising the call's peaks (the
+// levels sit at their targets; wm = wetGain * mix).
+inline void applyEnvelopeGains(const float* left, const float* right, float* outLeft,
+                               float* outRight, int frames, const float* env, float dryPart,
+                               float wm, float& inputPeak, float& outputPeak) {
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
+  // One running maximum per stream, so that no frame's maximum waits for another's.
+  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_loadu_ps(env + i), vWm));
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(outLeft + i, ol);
+    _mm_storeu_ps(outRight + i, orr);
+    // max(a, acc) answers acc when a is NaN.
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#endif
+  for (; i < frames; ++i) {
+    const float gain = dryPart + env[i] * wm;
+    outLeft[i] = left[i] * gain;
+    outRight[i] = right[i] * gain;
+    inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
+    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+  }
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+}
+
+// One run of a steady sub-block, or its part: frame j at value + distance * powers[j] (powers
+// from the run's frame count on), the levels at their targets (dryPart = (1 - m) * d, wm = w *
+// m). Writes both outputs, raises the peaks and answers the envelope at the last frame: what
+// renderEnvelope's run followed by mixSubBlock give.
+TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol0, float* or0,
+                                     int run, float value, float distance, const float* powers,
+                                     float dryPart, float wm, float& inPeak, float& outPeak) {
+  if (distance == 0 || powers[0] == 0) {
+    // The run stands still: one gain for all of it.
+    const float e = value + distance * powers[0];
+    applyOneGain(l0, r0, ol0, or0, run, dryPart + e * wm, inPeak, outPeak);
+    return e;
+  }
+  // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
+  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  #pragma GCC unroll 2
+  for (; j + 4 <= run; j += 4) {
+    const __m128 e = _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j)));
+    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(ol0 + j, ol);
+    _mm_storeu_ps(or0 + j, orr);
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#endif
+  for (; j < run; ++j) {
+    const float gain = dryPart + (value + distance * powers[j]) * wm;
+    ol0[j] = l0[j] * gain;
+    or0[j] = r0[j] * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
+  }
+  return value + distance * powers[run - 1];
+}
+
+// Two runs of a steady sub-block in one pass: frame j lies at v1 + d1 * first1[j] before first
+// and at v2 + d2 * first2[j - first] from first on (first1 and first2: the powers from each
+// run's frame count on). Each four frames take both and keep per frame the one of its run, so
+// that no loop depends on where the first run ends.
+TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, float* or0,
+                                  int frames, int first, float v1, float d1, float v2, float d2,
+                                  const float* first1, const float* first2, float dryPart,
+                                  float wm, float& inPeak, float& outPeak) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
+  const __m128 vv1 = _mm_set1_ps(v1), vd1 = _mm_set1_ps(d1);
+  const __m128 vv2 = _mm_set1_ps(v2), vd2 = _mm_set1_ps(d2);
+  const __m128i boundary = _mm_set1_epi32(first);
+  __m128i frame = _mm_set_epi32(3, 2, 1, 0);
+  const __m128i four = _mm_set1_epi32(4);
+  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  for (; j + 4 <= frames; j += 4) {
+    // Reads before the second run's start fall on the table's leading entries or on its first
+    // powers (frames is at most the caller's bound, the second run starts at the table's start):
+    // finite values that the selection below drops.
+    const __m128 e1 = _mm_add_ps(vv1, _mm_mul_ps(vd1, _mm_loadu_ps(first1 + j)));
+    const __m128 e2 = _mm_add_ps(vv2, _mm_mul_ps(vd2, _mm_loadu_ps(first2 + (j - first))));
+    const __m128 inFirst = _mm_castsi128_ps(_mm_cmplt_epi32(frame, boundary));
+    const __m128 e = _mm_or_ps(_mm_and_ps(inFirst, e1), _mm_andnot_ps(inFirst, e2));
+    frame = _mm_add_epi32(frame, four);
+    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
+    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(ol0 + j, ol);
+    _mm_storeu_ps(or0 + j, orr);
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+#endif
+  for (; j < frames; ++j) {
+    const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];
+    const float gain = dryPart + e * wm;
+    ol0[j] = l0[j] * gain;
+    or0[j] = r0[j] * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
+  }
+}
+
+}  // namespace kernels

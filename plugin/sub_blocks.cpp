@@ -1,0 +1,377 @@
+// The sub-block paths other than the common one-run sub-block: the general envelope, which
+// takes the frames in runs between events, and its mix with level smoothing; the steady
+// sub-blocks whose lane index changes inside them, in two runs without a search or run by run.
+//
+// Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "plugin/gate_envelope.h"
+#include "plugin/mix_kernels.h"
+#include "plugin/vstxsynth.h"
+
+// ---- The envelope ----
+
+// One gain per frame into envelopeBuffer while the positions advance by inc per frame. The
+// frames are taken in runs over which nothing changes: the same lane index, and no end of the
+// pattern, swing boundary, loop end or switch tick. Each run's length is solved from the
+// positions, which are start + k * inc inside a run (the same positions as k successive
+// additions of inc, up to rounding far below a tick); the one-pole smoother is likewise taken in
+// its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
+// chain of per-frame additions would bound the engine to one frame per floating-point latency.
+// The rare per-frame events then run on the stored state exactly where the run ends.
+bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
+                               double cycleEnd) {
+  const float* const powers = envelopePowers;
+  float* const out = envelopeBuffer;
+  const float* lane = currentPatterns[playingPattern].lanes[0];
+  float env = envelope;
+  float value = cachedLaneValue;
+  int index = cachedLaneIndex;
+  float rValue = runValue, rDistance = runDistance;
+  int rFrames = runFrames;
+  bool straight = swingStraight;
+  // While every frame so far has the same envelope (flatValue), the buffer is written only once
+  // a frame differs (or at the end, its first frame).
+  bool flat = true;
+  float flatValue = 0;
+
+  for (int i = 0; i < frames;) {
+    const double pos = patternPos;
+    const double song = songTicks;
+    const int at = gate::laneIndex(swingMap, straight, pos);
+    if (at != index) {
+      index = at;
+      value = gate::laneValue(lane[at]);
+    }
+
+    // The run: up to the first frame whose advance brings an event or whose index differs.
+    int limit = frames - i;
+    const int toEnd = gate::framesUntilReached(pos, inc, playingLength, limit);
+    if (toEnd < limit) limit = toEnd;
+    if (swingArmed) {
+      const int toSwing = gate::framesUntilReached(pos, inc, swingApplyTick, limit);
+      // Only a position whose whole tick is the boundary applies it; one that passed the
+      // boundary's tick waits for the pattern to come round.
+      if (toSwing <= limit &&
+          gate::truncToInt32(gate::advancedBy(pos, inc, toSwing)) == swingApplyTick)
+        limit = toSwing;
+    }
+    if (cycle) {
+      const int toCycle = gate::framesUntilReached(song, inc, cycleEnd, limit);
+      if (toCycle < limit) limit = toCycle;
+    }
+    if (waitingForSwitch) {
+      const int toSwitch = gate::framesUntilReached(song, inc, switchTick, limit);
+      if (toSwitch < limit) limit = toSwitch;
+    }
+    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
+    const int run = toChange < limit ? toChange : limit;
+
+    // A new value starts a new run of the smoother from where the envelope is.
+    if (value != rValue) {
+      rValue = value;
+      rDistance = env - value;
+      rFrames = 0;
+    }
+    float* const o = out + i;
+    const float* const p = powers + rFrames;
+    if (rDistance == 0 || p[0] == 0) {
+      // The run stands still: every frame at the same place (the powers only fall, to 0).
+      const float e = rValue + rDistance * p[0];
+      if (flat && i > 0 && e != flatValue) {
+        for (int j = 0; j < i; ++j) out[j] = flatValue;
+        flat = false;
+      }
+      if (flat)
+        flatValue = e;
+      else
+        for (int j = 0; j < run; ++j) o[j] = e;
+      env = e;
+    } else {
+      if (flat) {
+        for (int j = 0; j < i; ++j) out[j] = flatValue;
+        flat = false;
+      }
+      // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
+      // the factor a = 1 - coeff per frame: frame k of the run is value + distance * a^(k+1),
+      // each frame on its own, so that no frame waits for the one before it.
+      int j = 0;
+#if defined(__SSE2__)
+      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
+      for (; j + 4 <= run; j += 4)
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
+#endif
+      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
+      env = o[run - 1];
+    }
+    rFrames += run;
+    i += run;
+
+    patternPos = gate::advancedBy(pos, inc, run);
+    songTicks = gate::advancedBy(song, inc, run);
+    cachedLaneIndex = index;
+    const int before = playingPattern;
+    if (patternPos >= playingLength) endOfPattern();
+    if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) {
+      applySwing();
+      straight = swingStraight;
+    }
+    if (cycle && songTicks >= cycleEnd) wrapCycle(cycleStart, cycleEnd);
+    if (waitingForSwitch && songTicks >= switchTick) takeWaitingSwitch();
+    if (playingPattern != before) lane = currentPatterns[playingPattern].lanes[0];
+    index = cachedLaneIndex;
+  }
+
+  if (flat && frames > 0) out[0] = flatValue;
+  envelope = env;
+  runValue = rValue;
+  runDistance = rDistance;
+  runFrames = rFrames;
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+  return flat;
+}
+
+// ---- The mix ----
+
+// Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
+// are given (the outputs share no memory with the inputs or with each other), the largest input
+// and output magnitudes are taken on the way. flat says that every frame has the gain in
+// envelopeBuffer[0]; the rest of the buffer is then not written.
+void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
+                            float* outRight, int frames, bool flat, float* inputPeak,
+                            float* outputPeak) {
+  const float* const env = envelopeBuffer;
+  const float c = levelCoeff;
+  const float mt = kernels::levelTarget(mixTarget, 1.0f);
+  const float dt = kernels::levelTarget(dryTarget, 2.0f);
+  const float wt = kernels::levelTarget(wetTarget, 2.0f);
+  float m = mix, d = dryGain, w = wetGain;
+
+  const bool settled = kernels::levelsSettled(m, mt, d, dt, w, wt, c);
+  if (flat && !(settled && inputPeak) && frames > 1)
+    for (int i = 1; i < frames; ++i) envelopeBuffer[i] = env[0];  // the frames it stands for
+  if (settled && inputPeak && flat && frames > 0) {
+    // One gain for the whole sub-block.
+    kernels::applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * (w * m),
+                 *inputPeak, *outputPeak);
+  } else if (settled && inputPeak) {
+    kernels::applyEnvelopeGains(left, right, outLeft, outRight, frames, env, (1.0f - m) * d, w * m,
+                       *inputPeak, *outputPeak);
+  } else if (settled) {
+    // The levels sit at their fixed points: the smoothing would change nothing.
+    const float dryPart = (1.0f - m) * d, wm = w * m;
+    for (int i = 0; i < frames; ++i) {
+      const float gain = dryPart + env[i] * wm;
+      outLeft[i] = left[i] * gain;
+      outRight[i] = right[i] * gain;
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      m += (mt - m) * c;
+      d += (dt - d) * c;
+      w += (wt - w) * c;
+      const float gain = (1.0f - m) * d + env[i] * (w * m);
+      outLeft[i] = left[i] * gain;
+      outRight[i] = right[i] * gain;
+    }
+    if (inputPeak) {
+      *inputPeak = kernels::peakOf(right, frames, kernels::peakOf(left, frames, *inputPeak));
+      *outputPeak =
+          kernels::peakOf(outRight, frames, kernels::peakOf(outLeft, frames, *outputPeak));
+    }
+  }
+  mix = m;
+  dryGain = d;
+  wetGain = w;
+  if (!settled) restMixTarget = std::numeric_limits<float>::quiet_NaN();
+}
+
+// ---- The steady sub-blocks with a lane change ----
+
+// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
+// firstValue) to lastIndex = firstIndex + 1 at its last: exactly two runs, found without a
+// search in the common case and mixed without loops whose length depends on where the first
+// run ends (so that nothing waits for that to be known). Computes what the run-by-run loop of
+// steadyRuns computes; answers 0, with nothing changed, for any sub-block that is not this case.
+#if defined(__GNUC__)
+__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
+#endif
+int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLeft,
+                                    float* outRight, int frames, double inc, bool cycle,
+                                    double cycleEnd, float& inputPeak, float& outputPeak,
+                                    int firstIndex, float firstValue, int lastIndex) {
+  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kTwoRunsMaxFrames)
+    return 0;
+  const SwingMap& map = swingMap;
+  const double pos = patternPos;
+  const double song = songTicks;
+  // The first run ends where the position reaches the next whole tick: a guess from the frames
+  // per tick. The positions on both sides of it, and at the sub-block's end, confirm it and the
+  // second run's index by comparisons alone when none lies close to a whole tick; otherwise the
+  // indices there decide.
+  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
+  const double next = lastIndex;
+  const double toNext = (next - pos) * invInc;
+  int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
+  if (first > frames - 1) first = frames - 1;
+  double pos1 = gate::advancedBy(pos, inc, first);
+  int second = frames - first;
+  const bool sure = (first == 1 || gate::advancedBy(pos, inc, first - 1) < next - 2e-9) &&
+                    gate::surelyStraightIndex(pos1, lastIndex) &&
+                    (second == 1 || gate::advancedBy(pos1, inc, second - 1) < next + 1 - 2e-9);
+  if (!sure) {
+    if (gate::laneIndex(map, true, pos1) == firstIndex ||
+        (first > 1 &&
+         gate::laneIndex(map, true, gate::advancedBy(pos, inc, first - 1)) != firstIndex)) {
+      first = gate::framesUntilIndexChange(map, true, pos, inc, firstIndex, frames);
+      pos1 = gate::advancedBy(pos, inc, first);
+      second = frames - first;
+    }
+    // The second run: its index, and nothing that ends it before the sub-block does.
+    if (gate::laneIndex(map, true, pos1) != lastIndex) return 0;
+    if (second > 1 &&
+        gate::laneIndex(map, true, gate::advancedBy(pos1, inc, second - 1)) != lastIndex)
+      return 0;
+  }
+  const double song1 = gate::advancedBy(song, inc, first);
+  const double endPos = gate::advancedBy(pos1, inc, second);
+  const double endSong = gate::advancedBy(song1, inc, second);
+  if (!(endPos < playingLength)) return 0;
+  if (cycle && endSong >= cycleEnd) return 0;
+
+  const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
+  const float wm = wetGain * mix;
+  const float dryPart = (1.0f - mix) * dryGain;
+  const float* const powers = envelopePowers;
+  // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
+  // run unless its value is new; the second starts afresh where the first ends unless it
+  // follows the same value, and then the two are one run.
+  float v1 = runValue, d1 = runDistance;
+  int k1 = runFrames;
+  if (firstValue != v1) {
+    d1 = envelope - firstValue;
+    v1 = firstValue;
+    k1 = 0;
+  }
+  if (secondValue == v1) {
+    envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, v1, d1, powers + k1,
+                            dryPart, wm, inputPeak, outputPeak);
+    runValue = v1;
+    runDistance = d1;
+    runFrames = k1 + frames;
+  } else {
+    const float env1 = v1 + d1 * powers[k1 + first - 1];
+    const float d2 = env1 - secondValue;
+    kernels::mixTwoRuns(left, right, outLeft, outRight, frames, first, v1, d1, secondValue, d2,
+               powers + k1, powers, dryPart, wm, inputPeak, outputPeak);
+    envelope = secondValue + d2 * powers[second - 1];
+    runValue = secondValue;
+    runDistance = d2;
+    runFrames = second;
+  }
+  patternPos = endPos;
+  songTicks = endSong;
+  cachedLaneValue = secondValue;
+  cachedLaneIndex = lastIndex;
+  return frames;
+}
+
+// A steady sub-block (see steadySubBlock) whose lane index changes inside it: renderEnvelope's
+// runs into envelopeBuffer, for as long as no run reaches the pattern's end or the loop's end,
+// then the mix of those frames in one pass (one gain when every frame has the same envelope).
+// Answers the frames done; the general path takes the rest from the state left.
+#if defined(__GNUC__)
+__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
+#endif
+int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
+                          float* outRight, int frames, double inc, bool cycle, double cycleEnd,
+                          float& inputPeak, float& outputPeak) {
+  float* const out = envelopeBuffer;
+  const float* const powers = envelopePowers;
+  const bool straight = swingStraight;
+  const float* const lane = currentPatterns[playingPattern].lanes[0];
+  const double length = playingLength;
+  float env = envelope;
+  float value = cachedLaneValue;
+  int index = cachedLaneIndex;
+  float rValue = runValue, rDistance = runDistance;
+  int rFrames = runFrames;
+  bool flat = true;  // every frame so far at flatValue; out not yet written
+  float flatValue = 0;
+  int done = 0;
+  while (done < frames) {
+    const double pos = patternPos;
+    const double song = songTicks;
+    const int at = gate::laneIndex(swingMap, straight, pos);
+    if (at != index) {
+      index = at;
+      value = gate::laneValue(lane[at]);
+    }
+    const int limit = frames - done;
+    if (gate::framesUntilReached(pos, inc, length, limit) <= limit) break;
+    if (cycle && gate::framesUntilReached(song, inc, cycleEnd, limit) <= limit) break;
+    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
+    const int run = toChange < limit ? toChange : limit;
+
+    // The runs of the smoother as renderEnvelope takes them.
+    if (value != rValue) {
+      rValue = value;
+      rDistance = env - value;
+      rFrames = 0;
+    }
+    float* const o = out + done;
+    const float* const p = powers + rFrames;
+    if (rDistance == 0 || p[0] == 0) {
+      const float e = rValue + rDistance * p[0];
+      if (flat && done > 0 && e != flatValue) {
+        for (int j = 0; j < done; ++j) out[j] = flatValue;
+        flat = false;
+      }
+      if (flat)
+        flatValue = e;
+      else
+        for (int j = 0; j < run; ++j) o[j] = e;
+      env = e;
+    } else {
+      if (flat) {
+        for (int j = 0; j < done; ++j) out[j] = flatValue;
+        flat = false;
+      }
+      // The last four-frame store may reach up to three frames past the run (the buffer and
+      // the power table have room); the next run writes over them.
+      int j = 0;
+#if defined(__SSE2__)
+      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
+      for (; j < run; j += 4)
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
+#else
+      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
+#endif
+      env = o[run - 1];
+    }
+    rFrames += run;
+    patternPos = gate::advancedBy(pos, inc, run);
+    songTicks = gate::advancedBy(song, inc, run);
+    done += run;
+  }
+  const float wm = wetGain * mix;
+  const float dryPart = (1.0f - mix) * dryGain;
+  if (flat && done > 0)
+    kernels::applyOneGain(left, right, outLeft, outRight, done, dryPart + flatValue * wm, inputPeak,
+                 outputPeak);
+  else if (done > 0)
+    kernels::applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, wm, inputPeak,
+                       outputPeak);
+  envelope = env;
+  runValue = rValue;
+  runDistance = rDistance;
+  runFrames = rFrames;
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+  return done;
+}
