@@ -121,6 +121,19 @@ int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double star
   return hi;
 }
 
+int twoRunSplit(const SwingMap& map, double start, double inc, int index, int frames) {
+  if (frames < 2 || laneIndex(map, true, advancedBy(start, inc, frames - 1)) != index + 1)
+    return 0;
+  const int first = framesUntilIndexChange(map, true, start, inc, index, frames);
+  if (first < 1 || first >= frames) return 0;
+  const double from = advancedBy(start, inc, first);
+  const int second = frames - first;
+  if (laneIndex(map, true, from) != index + 1) return 0;
+  if (second > 1 && laneIndex(map, true, advancedBy(from, inc, second - 1)) != index + 1)
+    return 0;
+  return first;
+}
+
 SwingMap makeSwingMap(float amount, int unitTicks) {
   // The parameters give 0.1..0.9; within 0..1 the index never runs backwards inside a unit.
   if (!std::isfinite(amount)) amount = 0.5f;

@@ -210,6 +210,12 @@ inline int framesUntilIndexChange(const SwingMap& map, double start, double inc,
   return framesUntilIndexChange(map, isStraight(map), start, inc, index, limit);
 }
 
+// For a straight map, frames whose index starts at index and ends at index + 1: the first
+// frame of the second index, when the frames 0..frames-1 at advancedBy(start, inc, k) read
+// exactly index and then index + 1 (the second from that frame on, also when it is taken up
+// from that frame's position: advancedBy(advancedBy(start, inc, first), inc, k)); 0 otherwise.
+int twoRunSplit(const SwingMap& map, double start, double inc, int index, int frames);
+
 // The map that plays the first (1 - s) of every unit's lane values in the unit's first half:
 // K0 = 1 - s, K1 = 2 K0, K2 = 2 - K1. unitTicks is 72 or 144 (anything else counts as 144); an
 // amount that is not finite plays straight, one outside 0..1 is pinned to the range.

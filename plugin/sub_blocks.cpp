@@ -1,6 +1,6 @@
 // The sub-block paths other than the common one-run sub-block: the general envelope, which
 // takes the frames in runs between events, and its mix with level smoothing; the steady
-// sub-blocks whose lane index changes inside them, in two runs without a search or run by run.
+// sub-blocks whose lane index changes inside them, run by run.
 //
 // Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
 #include <limits>
@@ -192,94 +192,6 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
 }
 
 // ---- The steady sub-blocks with a lane change ----
-
-// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
-// firstValue) to lastIndex = firstIndex + 1 at its last: exactly two runs, found without a
-// search in the common case and mixed without loops whose length depends on where the first
-// run ends (so that nothing waits for that to be known). Computes what the run-by-run loop of
-// steadyRuns computes; answers 0, with nothing changed, for any sub-block that is not this case.
-#if defined(__GNUC__)
-__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
-#endif
-int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLeft,
-                                    float* outRight, int frames, double inc, bool cycle,
-                                    double cycleEnd, float& inputPeak, float& outputPeak,
-                                    int firstIndex, float firstValue, int lastIndex) {
-  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kTwoRunsMaxFrames)
-    return 0;
-  const SwingMap& map = swingMap;
-  const double pos = patternPos;
-  const double song = songTicks;
-  // The first run ends where the position reaches the next whole tick: a guess from the frames
-  // per tick. The positions on both sides of it, and at the sub-block's end, confirm it and the
-  // second run's index by comparisons alone when none lies close to a whole tick; otherwise the
-  // indices there decide.
-  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-  const double next = lastIndex;
-  const double toNext = (next - pos) * invInc;
-  int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
-  if (first > frames - 1) first = frames - 1;
-  double pos1 = gate::advancedBy(pos, inc, first);
-  int second = frames - first;
-  const bool sure = (first == 1 || gate::advancedBy(pos, inc, first - 1) < next - 2e-9) &&
-                    gate::surelyStraightIndex(pos1, lastIndex) &&
-                    (second == 1 || gate::advancedBy(pos1, inc, second - 1) < next + 1 - 2e-9);
-  if (!sure) {
-    if (gate::laneIndex(map, true, pos1) == firstIndex ||
-        (first > 1 &&
-         gate::laneIndex(map, true, gate::advancedBy(pos, inc, first - 1)) != firstIndex)) {
-      first = gate::framesUntilIndexChange(map, true, pos, inc, firstIndex, frames);
-      pos1 = gate::advancedBy(pos, inc, first);
-      second = frames - first;
-    }
-    // The second run: its index, and nothing that ends it before the sub-block does.
-    if (gate::laneIndex(map, true, pos1) != lastIndex) return 0;
-    if (second > 1 &&
-        gate::laneIndex(map, true, gate::advancedBy(pos1, inc, second - 1)) != lastIndex)
-      return 0;
-  }
-  const double song1 = gate::advancedBy(song, inc, first);
-  const double endPos = gate::advancedBy(pos1, inc, second);
-  const double endSong = gate::advancedBy(song1, inc, second);
-  if (!(endPos < playingLength)) return 0;
-  if (cycle && endSong >= cycleEnd) return 0;
-
-  const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
-  const float wm = wetGain * mix;
-  const float dryPart = (1.0f - mix) * dryGain;
-  const float* const powers = envelopePowers;
-  // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
-  // run unless its value is new; the second starts afresh where the first ends unless it
-  // follows the same value, and then the two are one run.
-  float v1 = runValue, d1 = runDistance;
-  int k1 = runFrames;
-  if (firstValue != v1) {
-    d1 = envelope - firstValue;
-    v1 = firstValue;
-    k1 = 0;
-  }
-  if (secondValue == v1) {
-    envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, v1, d1, powers + k1,
-                            dryPart, wm, inputPeak, outputPeak);
-    runValue = v1;
-    runDistance = d1;
-    runFrames = k1 + frames;
-  } else {
-    const float env1 = v1 + d1 * powers[k1 + first - 1];
-    const float d2 = env1 - secondValue;
-    kernels::mixTwoRuns(left, right, outLeft, outRight, frames, first, v1, d1, secondValue, d2,
-               powers + k1, powers, dryPart, wm, inputPeak, outputPeak);
-    envelope = secondValue + d2 * powers[second - 1];
-    runValue = secondValue;
-    runDistance = d2;
-    runFrames = second;
-  }
-  patternPos = endPos;
-  songTicks = endSong;
-  cachedLaneValue = secondValue;
-  cachedLaneIndex = lastIndex;
-  return frames;
-}
 
 // A steady sub-block (see steadySubBlock) whose lane index changes inside it: renderEnvelope's
 // runs into envelopeBuffer, for as long as no run reaches the pattern's end or the loop's end,

@@ -266,6 +266,41 @@ TEST(RunSolver, FirstFrameOfAnIndexChangeOrAThresholdMatchesSteppingThroughTheFr
   }
 }
 
+// The split of a sub-block into its two runs on a straight map, against stepping through the
+// frames: the first frame of the second index, or 0 whenever the frames read anything but one
+// index and then the next (also starts right beside whole ticks).
+TEST(RunSolver, TwoRunSplitMatchesSteppingThroughTheFrames) {
+  const SwingMap map = gate::makeSwingMap(0.5f, 144);
+  uint32_t seed = 777;
+  auto uniform = [&](double lo, double hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (seed >> 8) / 16777216.0;
+  };
+  int splits = 0;
+  for (double inc : {0.003, 0.006, 0.0065306122, 0.05, 0.9}) {
+    for (int trial = 0; trial < 400; ++trial) {
+      const double near = std::floor(uniform(0, 570)) + (trial % 4 == 0 ? 1 - 1e-12 : 0);
+      const double start = trial % 2 ? near : uniform(0, 570);
+      const int frames = 2 + trial % 300;
+      const int index = gate::laneIndex(map, true, start);
+      int expected = 0;
+      int k = 1;
+      while (k < frames && gate::laneIndex(map, true, gate::advancedBy(start, inc, k)) == index) ++k;
+      if (k < frames && gate::laneIndex(map, true, gate::advancedBy(start, inc, k)) == index + 1) {
+        const double from = gate::advancedBy(start, inc, k);
+        bool second = true;
+        for (int j = 0; j < frames - k; ++j)
+          second = second && gate::laneIndex(map, true, gate::advancedBy(from, inc, j)) == index + 1;
+        if (second) expected = k;
+      }
+      ASSERT_EQ(gate::twoRunSplit(map, start, inc, index, frames), expected)
+          << inc << " " << start << " " << frames;
+      if (expected) ++splits;
+    }
+  }
+  EXPECT_GT(splits, 100);
+}
+
 }  // namespace
 
 namespace {
