@@ -188,7 +188,8 @@ TEST(Smoothing, PowerTableFollowsTheDecayAndEndsInZeros) {
   std::vector<float> powers(20000);
   gate::fillEnvelopePowers(powers.data(), static_cast<int>(powers.size()), c);
   const double a = 1.0f - c;
-  for (int k : {0, 1, 2, 95, 500}) EXPECT_NEAR(powers[k], std::pow(a, k + 1), 1e-6 * std::pow(a, k + 1));
+  for (int k : {0, 1, 2, 95, 500})
+    EXPECT_NEAR(powers[k], std::pow(a, k + 1), 1e-6 * std::pow(a, k + 1)) << k;
   for (size_t k = 1; k < powers.size(); ++k) ASSERT_LE(powers[k], powers[k - 1]);
   for (float p : powers) ASSERT_TRUE(p == 0 || p >= 1e-30f);
   EXPECT_EQ(powers.back(), 0.0f);
@@ -284,13 +285,15 @@ TEST(RunSolver, TwoRunSplitMatchesSteppingThroughTheFrames) {
       const int frames = 2 + trial % 300;
       const int index = gate::laneIndex(map, true, start);
       int expected = 0;
+      auto indexAt = [&](double from, int k) {
+        return gate::laneIndex(map, true, gate::advancedBy(from, inc, k));
+      };
       int k = 1;
-      while (k < frames && gate::laneIndex(map, true, gate::advancedBy(start, inc, k)) == index) ++k;
-      if (k < frames && gate::laneIndex(map, true, gate::advancedBy(start, inc, k)) == index + 1) {
+      while (k < frames && indexAt(start, k) == index) ++k;
+      if (k < frames && indexAt(start, k) == index + 1) {
         const double from = gate::advancedBy(start, inc, k);
         bool second = true;
-        for (int j = 0; j < frames - k; ++j)
-          second = second && gate::laneIndex(map, true, gate::advancedBy(from, inc, j)) == index + 1;
+        for (int j = 0; j < frames - k; ++j) second = second && indexAt(from, j) == index + 1;
         if (second) expected = k;
       }
       ASSERT_EQ(gate::twoRunSplit(map, start, inc, index, frames), expected)
