@@ -500,7 +500,7 @@ void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) 
 // The gated stereo block. Without time information, or with a tempo of 0, the outputs are left
 // as the host had them.
 void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  ScopedFlushToZero flushToZero;
+  ScopedFlushToZero flushToZero(hostFlushesToZero);
   std::lock_guard<std::mutex> guard(lock);
   if (!envelopeBuffer || !workBuffer || !envelopePowers || !currentPatterns || !programs) return;
   if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;

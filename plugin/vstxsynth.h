@@ -167,6 +167,7 @@ class VstXSynth final : public AudioEffectX {
   static constexpr int kPowerCount = kRebaseFrames + kEnvelopeFrames + kEnvelopeSlack;
 
   // ---- Processing and transport ----
+  bool hostFlushesToZero = true;  // the host's float mode at the last processing call (a hint)
   MidiQueue midiQueue;
   double prevPpq = 0;
   int32_t switchTick = 0;

@@ -11,15 +11,19 @@ class ScopedFlushToZero {
   static constexpr unsigned kFlushToZeroBit = 0x8000;  // FTZ in the SSE control register
 
   // A mode that is already on (as most hosts keep it) is left untouched; otherwise the register
-  // is set and put back exactly as it was. Whether it is on is first seen from a product below
-  // the smallest normal number, which is flushed to zero exactly when it is: that takes a
-  // multiplication, where reading the register takes the processor longer than a whole short
-  // block of audio work.
-  ScopedFlushToZero() {
-    if (flushesToZero()) return;
-    saved = _mm_getcsr();
-    changed = !(saved & kFlushToZeroBit);
-    if (changed) _mm_setcsr(saved | kFlushToZeroBit);
+  // is set and put back exactly as it was.
+  ScopedFlushToZero() { take(); }
+
+  // The same, with a hint kept by the caller between scopes on one thread: whether the mode was
+  // on last time. When it was, the mode is first seen from a product below the smallest normal
+  // number, flushed to zero exactly when the mode is on: a multiplication, where reading the
+  // register takes the processor longer than a short block of audio work. (With the mode off
+  // that product is a slow denormal, so the hint turns the test off until the mode is seen on
+  // again.)
+  explicit ScopedFlushToZero(bool& wasOn) {
+    if (wasOn && flushesToZero()) return;
+    take();
+    wasOn = !changed;
   }
   ~ScopedFlushToZero() {
     if (changed) _mm_setcsr(saved);
@@ -35,17 +39,26 @@ class ScopedFlushToZero {
   // flush-to-zero on and is a denormal 1e-40 without it (the operands are normal numbers, so
   // denormals-are-zero does not enter).
   static bool flushesToZero() {
-    __m128 tiny = _mm_set_ss(1e-30f);
+    __m128 product = _mm_set_ss(1e-30f);
+    const __m128 factor = _mm_set_ss(1e-10f);
 #if defined(__GNUC__)
-    __asm__("" : "+x"(tiny));  // the product must be taken at run time, in the current mode
+    // Taken at run time and in its place: the compiler neither computes the product itself nor
+    // moves the multiplication across a change of the mode.
+    __asm__ volatile("mulss %1, %0" : "+x"(product) : "x"(factor));
 #else
     volatile float opaque = 1e-30f;
-    tiny = _mm_set_ss(opaque);
+    product = _mm_mul_ss(_mm_set_ss(opaque), factor);
 #endif
-    return _mm_cvtss_f32(_mm_mul_ss(tiny, _mm_set_ss(1e-10f))) == 0.0f;
+    return _mm_cvtss_f32(product) == 0.0f;
   }
 
  private:
+  void take() {
+    saved = _mm_getcsr();
+    changed = !(saved & kFlushToZeroBit);
+    if (changed) _mm_setcsr(saved | kFlushToZeroBit);
+  }
+
   unsigned saved = 0;
   bool changed = false;
 };
@@ -56,6 +69,7 @@ class ScopedFlushToZero {
 class ScopedFlushToZero {
  public:
   ScopedFlushToZero() = default;
+  explicit ScopedFlushToZero(bool&) {}
   ScopedFlushToZero(const ScopedFlushToZero&) = delete;
   ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
   static bool active() { return false; }

@@ -594,19 +594,23 @@ TEST(FlushToZero, OnWhileProcessingAndRestoredOnEveryWayOut) {
       rig.start();
       rig.answerTime = answerTime;
       const unsigned before = _mm_getcsr();
-      const unsigned host = wasOn ? (before | 0x8000u) : (before & ~0x8000u);
-      _mm_setcsr(host);
-      EXPECT_EQ(ScopedFlushToZero::flushesToZero(), wasOn);
-      std::vector<float> in(64, tiny), out(64, 5.0f);
-      rig.processBlock(in.data(), in.data(), out.data(), out.data(), 64);
-      EXPECT_EQ(ScopedFlushToZero::active(), wasOn);
-      // Every mode bit as the host had it (the sticky exception flags, bits 0..5, aside).
-      EXPECT_EQ(_mm_getcsr() & ~0x3fu, host & ~0x3fu);
-      _mm_setcsr(before);
-      if (answerTime)
-        EXPECT_EQ(out[10], 0.0f);  // the denormal product was flushed
-      else
-        EXPECT_EQ(out[10], 5.0f);
+      // The host's mode, then the other one, then the first again: the effect remembers the
+      // mode between calls and must not be misled when the host changes it.
+      for (bool on : {wasOn, !wasOn, wasOn}) {
+        const unsigned host = on ? (before | 0x8000u) : (before & ~0x8000u);
+        _mm_setcsr(host);
+        EXPECT_EQ(ScopedFlushToZero::flushesToZero(), on);
+        std::vector<float> in(64, tiny), out(64, 5.0f);
+        rig.processBlock(in.data(), in.data(), out.data(), out.data(), 64);
+        EXPECT_EQ(ScopedFlushToZero::active(), on);
+        // Every mode bit as the host had it (the sticky exception flags, bits 0..5, aside).
+        EXPECT_EQ(_mm_getcsr() & ~0x3fu, host & ~0x3fu);
+        _mm_setcsr(before);
+        if (answerTime)
+          EXPECT_EQ(out[10], 0.0f);  // the denormal product was flushed
+        else
+          EXPECT_EQ(out[10], 5.0f);
+      }
     }
   }
 #else
