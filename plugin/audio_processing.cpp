@@ -288,6 +288,33 @@ void VstXSynth::takeWaitingSwitch() {
 
 // ---- The steady sub-block ----
 
+// The smoother's run at a sub-block start: taken up afresh from where the envelope is once it
+// is kRebaseFrames long (its frame count then stays inside the power table).
+inline void VstXSynth::renewLongRun() {
+  if (runFrames >= kRebaseFrames) {
+    runDistance = envelope - runValue;
+    runFrames = 0;
+  }
+}
+
+// A steady run of frames following lane value value with the levels at rest: a new value starts
+// a new run of the smoother from where the envelope is, the same value goes on with it; both
+// channels mixed, the peaks raised.
+TM1_ALWAYS_INLINE void VstXSynth::mixSteadyFrames(const float* left, const float* right,
+                                                  float* outLeft, float* outRight, int frames,
+                                                  float value, float& inputPeak,
+                                                  float& outputPeak) {
+  if (TM1_UNLIKELY(value != runValue)) {
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
+                                   envelopePowers + runFrames, (1.0f - mix) * dryGain,
+                                   wetGain * mix, inputPeak, outputPeak);
+  runFrames += frames;
+}
+
 // A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
 // firstValue) to lastIndex = firstIndex + 1 at its last: two runs, found without a search in
 // the common case and mixed without loops whose length depends on where the first run ends (so
@@ -419,16 +446,7 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
     }
   }
 
-  // A new value starts a new run of the smoother; the same value goes on with the run.
-  if (TM1_UNLIKELY(value != runValue)) {
-    runDistance = envelope - value;
-    runValue = value;
-    runFrames = 0;
-  }
-  envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
-                          envelopePowers + runFrames, (1.0f - m) * d, w * m, inputPeak,
-                          outputPeak);
-  runFrames += frames;
+  mixSteadyFrames(left, right, outLeft, outRight, frames, value, inputPeak, outputPeak);
   patternPos = gate::advancedBy(pos, inc, frames);
   songTicks = gate::advancedBy(song, inc, frames);
   cachedLaneValue = value;
@@ -452,7 +470,6 @@ inline bool VstXSynth::steadyCall(const float* left, const float* right, float* 
     if (event->deltaFrames != -1 && event->deltaFrames < frames) return false;
   const int startFrames = runFrames >= kRebaseFrames ? 0 : runFrames;
   if (startFrames + first >= kRebaseFrames) return false;
-  const float m = mix, d = dryGain, w = wetGain;
   if (!(mixTarget == restMixTarget && dryTarget == restDryTarget && wetTarget == restWetTarget))
     return false;
   const double pos = patternPos, song = songTicks;
@@ -467,21 +484,11 @@ inline bool VstXSynth::steadyCall(const float* left, const float* right, float* 
   if (gate::laneIndex(swingMap, swingStraight, gate::advancedBy(pos1, inc, second - 1)) != index)
     return false;
 
-  // The first sub-block's start, as the processing loop takes it.
-  if (runFrames >= kRebaseFrames) {
-    runDistance = envelope - runValue;
-    runFrames = 0;
-  }
+  // The first sub-block's start, as the processing loop takes it; the run then goes on across
+  // the second's.
+  renewLongRun();
   const float value = gate::laneValue(currentPatterns[playingPattern].lanes[0][index]);
-  if (value != runValue) {
-    runDistance = envelope - value;
-    runValue = value;
-    runFrames = 0;
-  }
-  envelope = kernels::mixSteadyRun(left, right, outLeft, outRight, frames, runValue, runDistance,
-                          envelopePowers + runFrames, (1.0f - m) * d, w * m, inputPeak,
-                          outputPeak);
-  runFrames += frames;
+  mixSteadyFrames(left, right, outLeft, outRight, frames, value, inputPeak, outputPeak);
   patternPos = endPos;
   songTicks = endSong;
   cachedLaneValue = value;
@@ -612,10 +619,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     // Decisions are taken at sub-block starts.
     const int previousIndex = cachedLaneIndex;
     cachedLaneIndex = -1;
-    if (runFrames >= kRebaseFrames) {
-      runDistance = envelope - runValue;
-      runFrames = 0;
-    }
+    renewLongRun();
     if (swingPending) {
       swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
       swingArmed = true;

@@ -55,6 +55,21 @@ inline double wrapMod(double x, double y) {
   return r < 0 ? r + y : r;
 }
 
+// The remainder of x (0 < x < 2^40) by a whole y >= 1 from the count guess or the next count,
+// when one of them leaves it inside [0, y): x - q * y is then exact (x is a multiple of its own
+// unit in the last place, which is at most 1, and q * y a whole number, or, past 2^53, so far
+// above x that the difference is negative however it rounds). The guess becomes that count.
+inline bool remainderFromGuess(double x, double y, double& quotient, double& remainder) {
+  if (!(x > 0 && x < 1099511627776.0 && quotient >= 0 && quotient < 1099511627776.0))
+    return false;
+  remainder = x - quotient * y;
+  if (remainder >= 0 && remainder < y) return true;
+  remainder = x - (quotient + 1) * y;
+  if (!(remainder >= 0 && remainder < y)) return false;
+  quotient += 1;
+  return true;
+}
+
 // wrapMod(x, y) for a whole y, found from a guess at the number of whole y in x (the count of
 // the previous call, say) without dividing; quotient is updated to the count that fits. The
 // remainder of a whole y is exact, so any count that leaves it inside [0, y) gives the same
@@ -64,21 +79,11 @@ inline double wrapModFrom(double x, double y, double& quotient) {
     quotient = 0;
     return x;
   }
-  if (x > 0 && x < 1099511627776.0 && y >= 1 && y < 1e15 &&
-      y == static_cast<double>(static_cast<int64_t>(y)) && quotient >= 0 &&
-      quotient < 1099511627776.0) {
-    // x - q * y is exact whenever it lies inside [0, y): x is a multiple of its own unit in
-    // the last place, which is at most 1, and q * y a whole number (or, past 2^53, so far
-    // above x that the difference is negative however it rounds).
-    double r = x - quotient * y;
-    if (r >= 0 && r < y) return r;
-    r = x - (quotient + 1) * y;
-    if (r >= 0 && r < y) {
-      quotient += 1;
-      return r;
-    }
-  }
-  const double r = wrapMod(x, y);
+  double r;
+  if (y >= 1 && y < 1e15 && y == static_cast<double>(static_cast<int64_t>(y)) &&
+      remainderFromGuess(x, y, quotient, r))
+    return r;
+  r = wrapMod(x, y);
   const double q = std::floor((x - r) / y + 0.5);
   quotient = q >= 0 && q < 1099511627776.0 ? q : 0;
   return r;
@@ -91,16 +96,8 @@ inline double wrapModFromLength(double x, int length, double& quotient) {
     quotient = 0;
     return x;
   }
-  if (x > 0 && x < 1099511627776.0 && length >= 1 && quotient >= 0 &&
-      quotient < 1099511627776.0) {
-    double r = x - quotient * y;
-    if (r >= 0 && r < y) return r;
-    r = x - (quotient + 1) * y;
-    if (r >= 0 && r < y) {
-      quotient += 1;
-      return r;
-    }
-  }
+  double r;
+  if (length >= 1 && remainderFromGuess(x, y, quotient, r)) return r;
   return wrapModFrom(x, y, quotient);
 }
 

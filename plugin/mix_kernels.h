@@ -69,6 +69,35 @@ inline float maxLane(__m128 lanes, float peak) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The running maxima of a mix taken four frames at a time: one per stream, so that no frame's
+// maximum waits for another's.
+struct PeakLanes {
+  __m128 inL = _mm_setzero_ps(), inR = _mm_setzero_ps();
+  __m128 outL = _mm_setzero_ps(), outR = _mm_setzero_ps();
+
+  // Frames i..i+3 of both channels times gain, stored, and the maxima raised (max(a, acc)
+  // answers acc when a is NaN).
+  TM1_ALWAYS_INLINE void mix(const float* left, const float* right, float* outLeft,
+                             float* outRight, int i, __m128 gain) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
+    _mm_storeu_ps(outLeft + i, ol);
+    _mm_storeu_ps(outRight + i, orr);
+    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
+    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
+    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
+    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+  }
+  // The call's peaks raised by the maxima.
+  TM1_ALWAYS_INLINE void raise(float& inPeak, float& outPeak) const {
+    inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
+    outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+  }
+};
+#endif
+
 // Whether the three levels sit at their targets: each equal to it, or at the smoother's fixed
 // point (one more step would change nothing; c is a finite coefficient).
 inline bool levelsSettled(float m, float mt, float d, float dt, float w, float wt, float c) {
@@ -116,24 +145,12 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
   int i = 0;
   float inPeak = inputPeak, outPeak = outputPeak;
 #if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
-  // One running maximum per stream, so that no frame's maximum waits for another's.
-  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
-  for (; i + 4 <= frames; i += 4) {
-    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(_mm_loadu_ps(env + i), vWm));
-    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-    _mm_storeu_ps(outLeft + i, ol);
-    _mm_storeu_ps(outRight + i, orr);
-    // max(a, acc) answers acc when a is NaN.
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
-  }
-  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+  PeakLanes peaks;
+  for (; i + 4 <= frames; i += 4)
+    peaks.mix(left, right, outLeft, outRight, i,
+              _mm_add_ps(vDry, _mm_mul_ps(_mm_loadu_ps(env + i), vWm)));
+  peaks.raise(inPeak, outPeak);
 #endif
   for (; i < frames; ++i) {
     const float gain = dryPart + env[i] * wm;
@@ -162,25 +179,15 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
   // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
   int j = 0;
 #if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
   const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
-  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  PeakLanes peaks;
   #pragma GCC unroll 2
   for (; j + 4 <= run; j += 4) {
     const __m128 e = _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j)));
-    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
-    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-    _mm_storeu_ps(ol0 + j, ol);
-    _mm_storeu_ps(or0 + j, orr);
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+    peaks.mix(l0, r0, ol0, or0, j, _mm_add_ps(vDry, _mm_mul_ps(e, vWm)));
   }
-  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+  peaks.raise(inPeak, outPeak);
 #endif
   for (; j < run; ++j) {
     const float gain = dryPart + (value + distance * powers[j]) * wm;
@@ -202,14 +209,13 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
                                   float wm, float& inPeak, float& outPeak) {
   int j = 0;
 #if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
   const __m128 vv1 = _mm_set1_ps(v1), vd1 = _mm_set1_ps(d1);
   const __m128 vv2 = _mm_set1_ps(v2), vd2 = _mm_set1_ps(d2);
   const __m128i boundary = _mm_set1_epi32(first);
   __m128i frame = _mm_set_epi32(3, 2, 1, 0);
   const __m128i four = _mm_set1_epi32(4);
-  __m128 inL = _mm_setzero_ps(), inR = inL, outL = inL, outR = inL;
+  PeakLanes peaks;
   for (; j + 4 <= frames; j += 4) {
     // Reads before the second run's start fall on the table's leading entries or on its first
     // powers (frames is at most the caller's bound, the second run starts at the table's start):
@@ -219,18 +225,9 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
     const __m128 inFirst = _mm_castsi128_ps(_mm_cmplt_epi32(frame, boundary));
     const __m128 e = _mm_or_ps(_mm_and_ps(inFirst, e1), _mm_andnot_ps(inFirst, e2));
     frame = _mm_add_epi32(frame, four);
-    const __m128 l = _mm_loadu_ps(l0 + j), r = _mm_loadu_ps(r0 + j);
-    const __m128 gain = _mm_add_ps(vDry, _mm_mul_ps(e, vWm));
-    const __m128 ol = _mm_mul_ps(l, gain), orr = _mm_mul_ps(r, gain);
-    _mm_storeu_ps(ol0 + j, ol);
-    _mm_storeu_ps(or0 + j, orr);
-    inL = _mm_max_ps(_mm_and_ps(l, magnitude), inL);
-    inR = _mm_max_ps(_mm_and_ps(r, magnitude), inR);
-    outL = _mm_max_ps(_mm_and_ps(ol, magnitude), outL);
-    outR = _mm_max_ps(_mm_and_ps(orr, magnitude), outR);
+    peaks.mix(l0, r0, ol0, or0, j, _mm_add_ps(vDry, _mm_mul_ps(e, vWm)));
   }
-  inPeak = maxLane(_mm_max_ps(inL, inR), inPeak);
-  outPeak = maxLane(_mm_max_ps(outL, outR), outPeak);
+  peaks.raise(inPeak, outPeak);
 #endif
   for (; j < frames; ++j) {
     const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];

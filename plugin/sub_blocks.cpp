@@ -13,6 +13,65 @@
 #include "plugin/mix_kernels.h"
 #include "plugin/vstxsynth.h"
 
+namespace {
+
+// The envelope of a sub-block written run by run into a buffer: the smoother's run (see
+// VstXSynth::runValue) and the envelope after the last frame written. While every frame so far
+// sits at one place (flatValue) the buffer is left alone; it is filled in once a frame differs.
+struct EnvelopeWriter {
+  float* out;
+  const float* powers;
+  float env, value, distance;
+  int frames;
+  bool flat = true;
+  float flatValue = 0;
+
+  // Frames [at, at + run) following the lane value target. A new value starts a new run of the
+  // smoother from where the envelope is. The last four-frame store may reach up to three frames
+  // past the run (the buffer and the power table have room); the next run writes over them.
+  void write(int at, int run, float target) {
+    if (target != value) {
+      value = target;
+      distance = env - target;
+      frames = 0;
+    }
+    float* const o = out + at;
+    const float* const p = powers + frames;
+    if (distance == 0 || p[0] == 0) {
+      // The run stands still: every frame at the same place (the powers only fall, to 0).
+      const float e = value + distance * p[0];
+      if (flat && at > 0 && e != flatValue) fillFlat(at);
+      if (flat)
+        flatValue = e;
+      else
+        for (int j = 0; j < run; ++j) o[j] = e;
+      env = e;
+    } else {
+      if (flat) fillFlat(at);
+      // The smoother env += (value - env) * coeff keeps the distance to value shrinking by the
+      // factor a = 1 - coeff per frame: frame k of the run is value + distance * a^(k+1), each
+      // frame on its own, so that no frame waits for the one before it.
+      int j = 0;
+#if defined(__SSE2__)
+      const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+      for (; j < run; j += 4)
+        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
+#else
+      for (; j < run; ++j) o[j] = value + distance * p[j];
+#endif
+      env = o[run - 1];
+    }
+    frames += run;
+  }
+
+  void fillFlat(int count) {
+    for (int j = 0; j < count; ++j) out[j] = flatValue;
+    flat = false;
+  }
+};
+
+}  // namespace
+
 // ---- The envelope ----
 
 // One gain per frame into envelopeBuffer while the positions advance by inc per frame. The
@@ -25,19 +84,12 @@
 // The rare per-frame events then run on the stored state exactly where the run ends.
 bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
                                double cycleEnd) {
-  const float* const powers = envelopePowers;
-  float* const out = envelopeBuffer;
+  EnvelopeWriter writer{envelopeBuffer, envelopePowers, envelope, runValue, runDistance,
+                        runFrames};
   const float* lane = currentPatterns[playingPattern].lanes[0];
-  float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  float rValue = runValue, rDistance = runDistance;
-  int rFrames = runFrames;
   bool straight = swingStraight;
-  // While every frame so far has the same envelope (flatValue), the buffer is written only once
-  // a frame differs (or at the end, its first frame).
-  bool flat = true;
-  float flatValue = 0;
 
   for (int i = 0; i < frames;) {
     const double pos = patternPos;
@@ -71,44 +123,7 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
     const int run = toChange < limit ? toChange : limit;
 
-    // A new value starts a new run of the smoother from where the envelope is.
-    if (value != rValue) {
-      rValue = value;
-      rDistance = env - value;
-      rFrames = 0;
-    }
-    float* const o = out + i;
-    const float* const p = powers + rFrames;
-    if (rDistance == 0 || p[0] == 0) {
-      // The run stands still: every frame at the same place (the powers only fall, to 0).
-      const float e = rValue + rDistance * p[0];
-      if (flat && i > 0 && e != flatValue) {
-        for (int j = 0; j < i; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      if (flat)
-        flatValue = e;
-      else
-        for (int j = 0; j < run; ++j) o[j] = e;
-      env = e;
-    } else {
-      if (flat) {
-        for (int j = 0; j < i; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      // The smoother env += (value - env) * coeff keeps the distance to value shrinking by
-      // the factor a = 1 - coeff per frame: frame k of the run is value + distance * a^(k+1),
-      // each frame on its own, so that no frame waits for the one before it.
-      int j = 0;
-#if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
-      for (; j + 4 <= run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
-#endif
-      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
-      env = o[run - 1];
-    }
-    rFrames += run;
+    writer.write(i, run, value);
     i += run;
 
     patternPos = gate::advancedBy(pos, inc, run);
@@ -126,14 +141,14 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     index = cachedLaneIndex;
   }
 
-  if (flat && frames > 0) out[0] = flatValue;
-  envelope = env;
-  runValue = rValue;
-  runDistance = rDistance;
-  runFrames = rFrames;
+  if (writer.flat && frames > 0) envelopeBuffer[0] = writer.flatValue;
+  envelope = writer.env;
+  runValue = writer.value;
+  runDistance = writer.distance;
+  runFrames = writer.frames;
   cachedLaneValue = value;
   cachedLaneIndex = index;
-  return flat;
+  return writer.flat;
 }
 
 // ---- The mix ----
@@ -203,18 +218,13 @@ __attribute__((noinline))  // rare next to the one-run sub-block; kept out of it
 int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
                           float* outRight, int frames, double inc, bool cycle, double cycleEnd,
                           float& inputPeak, float& outputPeak) {
-  float* const out = envelopeBuffer;
-  const float* const powers = envelopePowers;
+  EnvelopeWriter writer{envelopeBuffer, envelopePowers, envelope, runValue, runDistance,
+                        runFrames};
   const bool straight = swingStraight;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   const double length = playingLength;
-  float env = envelope;
   float value = cachedLaneValue;
   int index = cachedLaneIndex;
-  float rValue = runValue, rDistance = runDistance;
-  int rFrames = runFrames;
-  bool flat = true;  // every frame so far at flatValue; out not yet written
-  float flatValue = 0;
   int done = 0;
   while (done < frames) {
     const double pos = patternPos;
@@ -230,59 +240,23 @@ int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
     const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
     const int run = toChange < limit ? toChange : limit;
 
-    // The runs of the smoother as renderEnvelope takes them.
-    if (value != rValue) {
-      rValue = value;
-      rDistance = env - value;
-      rFrames = 0;
-    }
-    float* const o = out + done;
-    const float* const p = powers + rFrames;
-    if (rDistance == 0 || p[0] == 0) {
-      const float e = rValue + rDistance * p[0];
-      if (flat && done > 0 && e != flatValue) {
-        for (int j = 0; j < done; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      if (flat)
-        flatValue = e;
-      else
-        for (int j = 0; j < run; ++j) o[j] = e;
-      env = e;
-    } else {
-      if (flat) {
-        for (int j = 0; j < done; ++j) out[j] = flatValue;
-        flat = false;
-      }
-      // The last four-frame store may reach up to three frames past the run (the buffer and
-      // the power table have room); the next run writes over them.
-      int j = 0;
-#if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(rValue), d = _mm_set1_ps(rDistance);
-      for (; j < run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
-#else
-      for (; j < run; ++j) o[j] = rValue + rDistance * p[j];
-#endif
-      env = o[run - 1];
-    }
-    rFrames += run;
+    writer.write(done, run, value);  // the runs of the smoother as renderEnvelope takes them
     patternPos = gate::advancedBy(pos, inc, run);
     songTicks = gate::advancedBy(song, inc, run);
     done += run;
   }
   const float wm = wetGain * mix;
   const float dryPart = (1.0f - mix) * dryGain;
-  if (flat && done > 0)
-    kernels::applyOneGain(left, right, outLeft, outRight, done, dryPart + flatValue * wm, inputPeak,
-                 outputPeak);
+  if (writer.flat && done > 0)
+    kernels::applyOneGain(left, right, outLeft, outRight, done, dryPart + writer.flatValue * wm,
+                          inputPeak, outputPeak);
   else if (done > 0)
-    kernels::applyEnvelopeGains(left, right, outLeft, outRight, done, out, dryPart, wm, inputPeak,
-                       outputPeak);
-  envelope = env;
-  runValue = rValue;
-  runDistance = rDistance;
-  runFrames = rFrames;
+    kernels::applyEnvelopeGains(left, right, outLeft, outRight, done, envelopeBuffer, dryPart, wm,
+                                inputPeak, outputPeak);
+  envelope = writer.env;
+  runValue = writer.value;
+  runDistance = writer.distance;
+  runFrames = writer.frames;
   cachedLaneValue = value;
   cachedLaneIndex = index;
   return done;

@@ -89,6 +89,10 @@ class VstXSynth final : public AudioEffectX {
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                       float& outputPeak, int expectedIndex);
+  void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
+  // Frames of a steady run following a lane value, mixed with the levels at rest.
+  void mixSteadyFrames(const float* left, const float* right, float* outLeft, float* outRight,
+                       int frames, float value, float& inputPeak, float& outputPeak);
   // A whole call of two sub-blocks with nothing to decide at the second's start, in one pass;
   // answers whether it was that (and then has done it).
   bool steadyCall(const float* left, const float* right, float* outLeft, float* outRight,
