@@ -498,6 +498,84 @@ inline bool VstXSynth::steadyCall(const float* left, const float* right, float* 
   return true;
 }
 
+// The sub-blocks of one call, in the order of the processing rules: MIDI events, the decisions
+// at each sub-block start, the steady path or the general one, and the call's peaks into the
+// meters. Compiled once for separate buffers and once for buffers that share memory, so that
+// neither pays for the other's tests frame by frame.
+template <bool kSeparate>
+void VstXSynth::runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
+                             double inc, bool cycle, double cycleStart, double cycleEnd) {
+  float inputPeak = 0, outputPeak = 0;
+  if (!kSeparate)
+    inputPeak = kernels::peakOf(inputs[1], frames, kernels::peakOf(inputs[0], frames, 0.0f));
+  float* const workLeft = workBuffer;
+  float* const workRight = workBuffer + kEnvelopeFrames;
+  int pos = 0;
+  int remaining = frames;
+  // A short call across a sub-block start with nothing to decide there: in one pass.
+  if (kSeparate && frames > subBlockCountdown && frames - subBlockCountdown <= subBlockLength &&
+      steadyCall(inputs[0], inputs[1], outputs[0], outputs[1], frames, inc, cycle, cycleEnd,
+                 inputPeak, outputPeak))
+    remaining = 0;
+  while (remaining > 0) {
+    int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
+
+    // MIDI events end a sub-block; those at this frame apply before it.
+    if (const QueuedEvent* event = midiQueue.next()) {
+      if (event->deltaFrames != -1) {
+        if (event->deltaFrames <= pos) {
+          ++midiQueue.readIndex;
+          if (event->apply) event->apply(*this, *event);
+          continue;
+        }
+        if (event->deltaFrames - pos < n) n = event->deltaFrames - pos;
+      }
+    }
+
+    const float* left = inputs[0] + pos;
+    const float* right = inputs[1] + pos;
+    if (inPlace) {
+      std::memcpy(workLeft, left, n * sizeof(float));
+      std::memcpy(workRight, right, n * sizeof(float));
+      left = workLeft;
+      right = workRight;
+    }
+
+    // Decisions are taken at sub-block starts.
+    const int previousIndex = cachedLaneIndex;
+    cachedLaneIndex = -1;
+    renewLongRun();
+    if (swingPending) {
+      swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
+      swingArmed = true;
+    }
+    if (changePending) decidePatternChange();
+
+    // The common case in one pass; any other takes the general path.
+    const int steady = kSeparate ? steadySubBlock(left, right, outputs[0] + pos,
+                                                 outputs[1] + pos, n, inc, cycle, cycleEnd,
+                                                 inputPeak, outputPeak, previousIndex)
+                                : 0;
+    if (steady < n) {
+      const int rest = n - steady;
+      const bool flat = renderEnvelope(rest, inc, cycle, cycleStart, cycleEnd);
+      mixSubBlock(left + steady, right + steady, outputs[0] + pos + steady,
+                  outputs[1] + pos + steady, rest, flat, kSeparate ? &inputPeak : nullptr,
+                  kSeparate ? &outputPeak : nullptr);
+    }
+
+    subBlockCountdown -= n;
+    if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
+    pos += n;
+    remaining -= n;
+  }
+
+  if (!kSeparate)
+    outputPeak = kernels::peakOf(outputs[1], frames, kernels::peakOf(outputs[0], frames, 0.0f));
+  if (meters[0] < inputPeak) meters[0] = inputPeak;
+  if (meters[3] < outputPeak) meters[3] = outputPeak;
+}
+
 // ---- Processing ----
 
 void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -580,73 +658,8 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   // the mix takes them as it goes; otherwise the input's is taken before any output is written
   // and the output's from what the outputs hold at the end.
   const bool separate = !inPlace && !overlaps(outputs[0], outputs[1], frames);
-  float inputPeak = 0, outputPeak = 0;
-  if (!separate)
-    inputPeak = kernels::peakOf(inputs[1], frames, kernels::peakOf(inputs[0], frames, 0.0f));
-  float* const workLeft = workBuffer;
-  float* const workRight = workBuffer + kEnvelopeFrames;
-  int pos = 0;
-  int remaining = sampleFrames;
-  // A short call across a sub-block start with nothing to decide there: in one pass.
-  if (separate && frames > subBlockCountdown && frames - subBlockCountdown <= subBlockLength &&
-      steadyCall(inputs[0], inputs[1], outputs[0], outputs[1], frames, inc, cycle, cycleEnd,
-                 inputPeak, outputPeak))
-    remaining = 0;
-  while (remaining > 0) {
-    int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
-
-    // MIDI events end a sub-block; those at this frame apply before it.
-    if (const QueuedEvent* event = midiQueue.next()) {
-      if (event->deltaFrames != -1) {
-        if (event->deltaFrames <= pos) {
-          ++midiQueue.readIndex;
-          if (event->apply) event->apply(*this, *event);
-          continue;
-        }
-        if (event->deltaFrames - pos < n) n = event->deltaFrames - pos;
-      }
-    }
-
-    const float* left = inputs[0] + pos;
-    const float* right = inputs[1] + pos;
-    if (inPlace) {
-      std::memcpy(workLeft, left, n * sizeof(float));
-      std::memcpy(workRight, right, n * sizeof(float));
-      left = workLeft;
-      right = workRight;
-    }
-
-    // Decisions are taken at sub-block starts.
-    const int previousIndex = cachedLaneIndex;
-    cachedLaneIndex = -1;
-    renewLongRun();
-    if (swingPending) {
-      swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
-      swingArmed = true;
-    }
-    if (changePending) decidePatternChange();
-
-    // The common case in one pass; any other takes the general path.
-    const int steady = separate ? steadySubBlock(left, right, outputs[0] + pos,
-                                                 outputs[1] + pos, n, inc, cycle, cycleEnd,
-                                                 inputPeak, outputPeak, previousIndex)
-                                : 0;
-    if (steady < n) {
-      const int rest = n - steady;
-      const bool flat = renderEnvelope(rest, inc, cycle, cycleStart, cycleEnd);
-      mixSubBlock(left + steady, right + steady, outputs[0] + pos + steady,
-                  outputs[1] + pos + steady, rest, flat, separate ? &inputPeak : nullptr,
-                  separate ? &outputPeak : nullptr);
-    }
-
-    subBlockCountdown -= n;
-    if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
-    pos += n;
-    remaining -= n;
-  }
-
-  if (!separate)
-    outputPeak = kernels::peakOf(outputs[1], frames, kernels::peakOf(outputs[0], frames, 0.0f));
-  if (meters[0] < inputPeak) meters[0] = inputPeak;
-  if (meters[3] < outputPeak) meters[3] = outputPeak;
+  if (separate)
+    runSubBlocks<true>(inputs, outputs, frames, false, inc, cycle, cycleStart, cycleEnd);
+  else
+    runSubBlocks<false>(inputs, outputs, frames, inPlace, inc, cycle, cycleStart, cycleEnd);
 }

@@ -89,6 +89,9 @@ class VstXSynth final : public AudioEffectX {
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                       float& outputPeak, int expectedIndex);
+  template <bool kSeparate>
+  void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace, double inc,
+                    bool cycle, double cycleStart, double cycleEnd);
   void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
   // Frames of a steady run following a lane value, mixed with the levels at rest.
   void mixSteadyFrames(const float* left, const float* right, float* outLeft, float* outRight,
