@@ -192,6 +192,22 @@ void VstXSynth::resolveChainedPattern() {
   playingLength = gate::patternLength(currentPatterns[playingPattern]);
 }
 
+// A change snapped to a grid of `grid` ticks (a quarter or an eighth): in the first half of a
+// grid step at once, from the step's start; later it waits for the next step, the request kept
+// pending when keepPending says so. lc is the playing pattern's length before the change.
+void VstXSynth::snapToGrid(double grid, double lc, bool keepPending) {
+  const double start = std::trunc(songTicks * (1.0 / grid)) * grid;
+  const double d = songTicks - start;
+  if (d >= 0 && d < grid / 2) {
+    switchToRequested(start);
+    patternPos = gate::wrapMod(d, lc);
+  } else {
+    switchTick = gate::truncToInt32(start + grid);
+    waitingForSwitch = true;
+    if (!keepPending) changePending = false;
+  }
+}
+
 // Decides a pending pattern change by the snap mode of the current program: at once, or at a
 // switch tick at the end of the playing pattern, at the next quarter or at the next eighth.
 void VstXSynth::decidePatternChange() {
@@ -215,31 +231,12 @@ void VstXSynth::decidePatternChange() {
       }
       break;
     }
-    case 2: {  // Quarter: in the first half of a quarter at once from its start, else the next
-      const double q = std::trunc(songTicks * (1.0 / 144)) * 144;
-      const double d = songTicks - q;
-      if (d >= 0 && d < 72) {
-        switchToRequested(q);
-        patternPos = gate::wrapMod(d, lc);
-      } else {
-        switchTick = gate::truncToInt32(q + 144);
-        waitingForSwitch = true;  // changePending stays: decided again at every sub-block
-      }
+    case 2:  // Quarter; changePending stays while it waits: decided again at every sub-block
+      snapToGrid(144, lc, true);
       break;
-    }
-    case 3: {  // Octave: the same on the eighth-note grid
-      const double e = std::trunc(songTicks * (1.0 / 72)) * 72;
-      const double d = songTicks - e;
-      if (d >= 0 && d < 36) {
-        switchToRequested(e);
-        patternPos = gate::wrapMod(d, lc);
-      } else {
-        switchTick = gate::truncToInt32(e + 72);
-        waitingForSwitch = true;
-        changePending = false;
-      }
+    case 3:  // Octave: the same on the eighth-note grid
+      snapToGrid(72, lc, false);
       break;
-    }
     default: break;  // the request stays pending
   }
 }
@@ -318,8 +315,8 @@ TM1_ALWAYS_INLINE void VstXSynth::mixSteadyFrames(const float* left, const float
 // A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
 // firstValue) to lastIndex = firstIndex + 1 at its last: two runs, found without a search in
 // the common case and mixed without loops whose length depends on where the first run ends (so
-// that nothing waits for that to be known). Computes what the run-by-run loop of steadyRuns
-// computes; answers 0, with nothing changed, for any sub-block that is not this case.
+// that nothing waits for that to be known). Computes what renderEnvelope and mixSubBlock give
+// for it; answers 0, with nothing changed, for any sub-block that is not this case.
 #if defined(__GNUC__)
 __attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
 #endif
@@ -397,8 +394,8 @@ int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLe
 // lane index up to the last frame, no pattern end and no loop end reached). It computes exactly
 // what renderEnvelope and mixSubBlock give for it (the same operations in the same order on the
 // same values; the peaks are maxima, which do not depend on the order) and answers frames.
-// A sub-block whose lane index changes goes to twoSteadyRuns or steadyRuns (sub_blocks.cpp);
-// any other answers 0 and is left untouched for the general path.
+// A sub-block whose lane index changes once goes to twoSteadyRuns; any other answers 0 and is
+// left untouched for the general path.
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int VstXSynth::steadySubBlock(const float* left, const float* right, float* outLeft,
                               float* outRight, int frames, double inc, bool cycle,
@@ -438,11 +435,8 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   if (frames > 1) {
     const int last = gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1));
     if (last != index) {
-      if (const int done = twoSteadyRuns(left, right, outLeft, outRight, frames, inc, cycle,
-                                         cycleEnd, inputPeak, outputPeak, index, value, last))
-        return done;
-      return steadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd, inputPeak,
-                        outputPeak);
+      return twoSteadyRuns(left, right, outLeft, outRight, frames, inc, cycle, cycleEnd,
+                           inputPeak, outputPeak, index, value, last);
     }
   }
 
@@ -552,16 +546,13 @@ void VstXSynth::runSubBlocks(float** inputs, float** outputs, int frames, bool i
     if (changePending) decidePatternChange();
 
     // The common case in one pass; any other takes the general path.
-    const int steady = kSeparate ? steadySubBlock(left, right, outputs[0] + pos,
-                                                 outputs[1] + pos, n, inc, cycle, cycleEnd,
-                                                 inputPeak, outputPeak, previousIndex)
-                                : 0;
-    if (steady < n) {
-      const int rest = n - steady;
-      const bool flat = renderEnvelope(rest, inc, cycle, cycleStart, cycleEnd);
-      mixSubBlock(left + steady, right + steady, outputs[0] + pos + steady,
-                  outputs[1] + pos + steady, rest, flat, kSeparate ? &inputPeak : nullptr,
-                  kSeparate ? &outputPeak : nullptr);
+    const bool steady = kSeparate && steadySubBlock(left, right, outputs[0] + pos,
+                                                    outputs[1] + pos, n, inc, cycle, cycleEnd,
+                                                    inputPeak, outputPeak, previousIndex);
+    if (!steady) {
+      const bool flat = renderEnvelope(n, inc, cycle, cycleStart, cycleEnd);
+      mixSubBlock(left, right, outputs[0] + pos, outputs[1] + pos, n, flat,
+                  kSeparate ? &inputPeak : nullptr, kSeparate ? &outputPeak : nullptr);
     }
 
     subBlockCountdown -= n;

@@ -1,6 +1,5 @@
-// The sub-block paths other than the common one-run sub-block: the general envelope, which
-// takes the frames in runs between events, and its mix with level smoothing; the steady
-// sub-blocks whose lane index changes inside them, run by run.
+// The general sub-block path: the envelope, which takes the frames in runs between events, and
+// its mix with level smoothing.
 //
 // Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
 #include <limits>
@@ -204,60 +203,4 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
   dryGain = d;
   wetGain = w;
   if (!settled) restMixTarget = std::numeric_limits<float>::quiet_NaN();
-}
-
-// ---- The steady sub-blocks with a lane change ----
-
-// A steady sub-block (see steadySubBlock) whose lane index changes inside it: renderEnvelope's
-// runs into envelopeBuffer, for as long as no run reaches the pattern's end or the loop's end,
-// then the mix of those frames in one pass (one gain when every frame has the same envelope).
-// Answers the frames done; the general path takes the rest from the state left.
-#if defined(__GNUC__)
-__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
-#endif
-int VstXSynth::steadyRuns(const float* left, const float* right, float* outLeft,
-                          float* outRight, int frames, double inc, bool cycle, double cycleEnd,
-                          float& inputPeak, float& outputPeak) {
-  EnvelopeWriter writer{envelopeBuffer, envelopePowers, envelope, runValue, runDistance,
-                        runFrames};
-  const bool straight = swingStraight;
-  const float* const lane = currentPatterns[playingPattern].lanes[0];
-  const double length = playingLength;
-  float value = cachedLaneValue;
-  int index = cachedLaneIndex;
-  int done = 0;
-  while (done < frames) {
-    const double pos = patternPos;
-    const double song = songTicks;
-    const int at = gate::laneIndex(swingMap, straight, pos);
-    if (at != index) {
-      index = at;
-      value = gate::laneValue(lane[at]);
-    }
-    const int limit = frames - done;
-    if (gate::framesUntilReached(pos, inc, length, limit) <= limit) break;
-    if (cycle && gate::framesUntilReached(song, inc, cycleEnd, limit) <= limit) break;
-    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
-    const int run = toChange < limit ? toChange : limit;
-
-    writer.write(done, run, value);  // the runs of the smoother as renderEnvelope takes them
-    patternPos = gate::advancedBy(pos, inc, run);
-    songTicks = gate::advancedBy(song, inc, run);
-    done += run;
-  }
-  const float wm = wetGain * mix;
-  const float dryPart = (1.0f - mix) * dryGain;
-  if (writer.flat && done > 0)
-    kernels::applyOneGain(left, right, outLeft, outRight, done, dryPart + writer.flatValue * wm,
-                          inputPeak, outputPeak);
-  else if (done > 0)
-    kernels::applyEnvelopeGains(left, right, outLeft, outRight, done, envelopeBuffer, dryPart, wm,
-                                inputPeak, outputPeak);
-  envelope = writer.env;
-  runValue = writer.value;
-  runDistance = writer.distance;
-  runFrames = writer.frames;
-  cachedLaneValue = value;
-  cachedLaneIndex = index;
-  return done;
 }

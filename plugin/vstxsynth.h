@@ -74,18 +74,20 @@ class VstXSynth final : public AudioEffectX {
   void initEngine();
   void releaseEngine();
   void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff
-  // Steps of a processing call (audio_processing.cpp; the general envelope and mix and the
-  // steady sub-blocks with a lane change in sub_blocks.cpp).
+  // Steps of a processing call (audio_processing.cpp; the general envelope and mix in
+  // sub_blocks.cpp).
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
   void resolveChainedPattern();           // the same for a chainStart that links on
   void decidePatternChange();             // a pending change, by the snap mode
+  void snapToGrid(double grid, double lc, bool keepPending);  // the Quarter and Octave snaps
   // Answers whether every frame got the same gain; only envelopeBuffer[0] then holds it.
   bool renderEnvelope(int frames, double inc, bool cycle, double cycleStart, double cycleEnd);
   void mixSubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                    int frames, bool flat, float* inputPeak, float* outputPeak);
   // The common sub-block (one lane index, settled levels, separate buffers) in one pass, or one
-  // whose index changes through the two below; answers the frames done (0: the general path).
+  // whose index changes once through twoSteadyRuns; answers the frames done (0: the general
+  // path).
   int steadySubBlock(const float* left, const float* right, float* outLeft, float* outRight,
                       int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                       float& outputPeak, int expectedIndex);
@@ -101,12 +103,8 @@ class VstXSynth final : public AudioEffectX {
   bool steadyCall(const float* left, const float* right, float* outLeft, float* outRight,
                   int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                   float& outputPeak);
-  // A steady sub-block whose lane index changes inside it, run by run; answers the frames done
-  // (the general path takes the rest).
-  int steadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
-                 int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
-                 float& outputPeak);
-  // The same for the common case of exactly two runs; answers 0 when it is not that case.
+  // A steady sub-block whose lane index changes once inside it, in two runs; answers 0 when it
+  // is not that case.
   int twoSteadyRuns(const float* left, const float* right, float* outLeft, float* outRight,
                     int frames, double inc, bool cycle, double cycleEnd, float& inputPeak,
                     float& outputPeak, int firstIndex, float firstValue, int lastIndex);

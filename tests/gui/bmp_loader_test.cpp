@@ -207,6 +207,35 @@ TEST(LoadBitmapFile, LargePictureGivesItsSize) {
   std::remove(path.c_str());
 }
 
+namespace {
+
+// A run-length file (RLE8 for 8 bits, RLE4 for 4) with a 40-byte header and a palette of four.
+Bytes makeRunLengthBmp(int width, int height, int bits, const Bytes& data,
+                       const uint32_t (&palette)[4]) {
+  Bytes info;
+  put32(info, 40);
+  put32(info, static_cast<uint32_t>(width));
+  put32(info, static_cast<uint32_t>(height));
+  put16(info, 1);
+  put16(info, static_cast<uint32_t>(bits));
+  put32(info, bits == 8 ? 1 : 2);  // RLE8 or RLE4
+  put32(info, static_cast<uint32_t>(data.size()));
+  put32(info, 0);
+  put32(info, 0);
+  put32(info, 4);
+  put32(info, 0);
+  for (uint32_t c : palette) put32(info, c);
+  Bytes file = {'B', 'M'};
+  put32(file, static_cast<uint32_t>(14 + info.size() + data.size()));
+  put32(file, 0);
+  put32(file, static_cast<uint32_t>(14 + info.size()));
+  file.insert(file.end(), info.begin(), info.end());
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
+}
+
+}  // namespace
+
 TEST(LoadBitmapFile, RunLengthData) {
   // 4 x 3 pixels, 8 bits: bottom row a run of 4 x index 1; middle row a literal 1 2 3 1;
   // top row a jump over two pixels (left at index 0), then a run of 2 x index 2.
@@ -214,25 +243,7 @@ TEST(LoadBitmapFile, RunLengthData) {
   Bytes rle = {4, 1, 0, 0,                 // run, end of line
                0, 4, 1, 2, 3, 1, 0, 0,     // literal of 4 (even: no padding), end of line
                0, 2, 2, 0, 2, 2, 0, 1};    // jump (2, 0), run of 2, end of bitmap
-  Bytes file = {'B', 'M'};
-  Bytes info;
-  put32(info, 40);
-  put32(info, 4);
-  put32(info, 3);
-  put16(info, 1);
-  put16(info, 8);
-  put32(info, 1);  // RLE8
-  put32(info, static_cast<uint32_t>(rle.size()));
-  put32(info, 0);
-  put32(info, 0);
-  put32(info, 4);
-  put32(info, 0);
-  for (uint32_t c : pal) put32(info, c);
-  put32(file, static_cast<uint32_t>(14 + info.size() + rle.size()));
-  put32(file, 0);
-  put32(file, static_cast<uint32_t>(14 + info.size()));
-  file.insert(file.end(), info.begin(), info.end());
-  file.insert(file.end(), rle.begin(), rle.end());
+  Bytes file = makeRunLengthBmp(4, 3, 8, rle, pal);
   const std::string path = tempPath("rle8");
   ASSERT_TRUE(writeFile(path, file));
   CBitmap b;
@@ -252,25 +263,7 @@ TEST(LoadBitmapFile, RunLengthData) {
 
   // Four bits: a run alternates the two indices of its byte; a literal takes them in order.
   Bytes rle4 = {5, 0x12, 0, 3, 0x30, 0x10, 0, 1};  // run 1 2 1 2 1, literal 3 0 1, end
-  Bytes file4 = {'B', 'M'};
-  Bytes info4;
-  put32(info4, 40);
-  put32(info4, 8);
-  put32(info4, 1);
-  put16(info4, 1);
-  put16(info4, 4);
-  put32(info4, 2);  // RLE4
-  put32(info4, static_cast<uint32_t>(rle4.size()));
-  put32(info4, 0);
-  put32(info4, 0);
-  put32(info4, 4);
-  put32(info4, 0);
-  for (uint32_t c : pal) put32(info4, c);
-  put32(file4, static_cast<uint32_t>(14 + info4.size() + rle4.size()));
-  put32(file4, 0);
-  put32(file4, static_cast<uint32_t>(14 + info4.size()));
-  file4.insert(file4.end(), info4.begin(), info4.end());
-  file4.insert(file4.end(), rle4.begin(), rle4.end());
+  const Bytes file4 = makeRunLengthBmp(8, 1, 4, rle4, pal);
   ASSERT_TRUE(writeFile(path, file4));
   ASSERT_TRUE(loadBitmapFile(&b, path.c_str()));
   const int want4[8] = {1, 2, 1, 2, 1, 3, 0, 1};

@@ -27,6 +27,19 @@ struct ViewLog {
   CFrame* frameSeen = nullptr;
 };
 
+// A view that draws only its one-pixel outline (transparent views show what lies under it).
+class OutlineView : public CView {
+ public:
+  OutlineView(const CRect& r, CColor c) : CView(r), colour(c) {}
+  void draw(CDrawContext* ctx) override {
+    ctx->setFrameColor(colour);
+    ctx->drawRect(CRect(size.left, size.top, size.right - 1, size.bottom - 1));
+  }
+
+ private:
+  CColor colour;
+};
+
 class FillView : public CView {
  public:
   FillView(const CRect& r, CColor c, ViewLog* log) : CView(r), colour(c), log(log) {}
@@ -211,15 +224,7 @@ TEST(Frame, TransparentViewsDrawOverTheBackground) {
   frame.setBackground(bg);
   bg->forget();
 
-  class Outline : public CView {
-   public:
-    using CView::CView;
-    void draw(CDrawContext* ctx) override {
-      ctx->setFrameColor(kRedCColor);
-      ctx->drawRect(CRect(size.left, size.top, size.right - 1, size.bottom - 1));
-    }
-  };
-  auto* v = new Outline(CRect(2, 2, 12, 12));
+  auto* v = new OutlineView(CRect(2, 2, 12, 12), kRedCColor);
   v->setTransparency(true);
   frame.addView(v);
   frame.idle();
@@ -253,15 +258,7 @@ TEST(Frame, OverlappingViewsKeepTheirOrderWhenRedrawn) {
   EXPECT_EQ(b.draws, 2);
 
   // A transparent view over both shows them through it when it alone is redrawn.
-  class Frame1 : public CView {
-   public:
-    using CView::CView;
-    void draw(CDrawContext* ctx) override {
-      ctx->setFrameColor(kWhiteCColor);
-      ctx->drawRect(CRect(size.left, size.top, size.right - 1, size.bottom - 1));
-    }
-  };
-  auto* glass = new Frame1(CRect(5, 5, 25, 25));
+  auto* glass = new OutlineView(CRect(5, 5, 25, 25), kWhiteCColor);
   glass->setTransparency(true);
   frame.addView(glass);
   frame.idle();
