@@ -19,10 +19,7 @@ using namespace skintest;
 
 namespace {
 
-std::string pluginPath() {
-  const char* dir = std::getenv("TM1_BUILD_DIR");
-  return std::string(dir ? dir : ".") + "/Tidemill1.so";
-}
+std::string pluginPath() { return TM1_PLUGIN_PATH; }
 
 // The frame's window: the one child of the host's window.
 Window childOf(Display* d, Window host) {
