@@ -285,8 +285,10 @@ void xmlGuiEditor::idle() {
 
   if (hoverDisplay) {
     // The control being edited while the left button is down, else the one under the mouse.
+    // (The buttons are asked for only when there is an edit view: each question is a round trip
+    // to the window system.)
     CView* view = nullptr;
-    if ((frame->getCurrentMouseButtons() & kLButton) && frame->getEditView())
+    if (frame->getEditView() && (frame->getCurrentMouseButtons() & kLButton))
       view = frame->getEditView();
     else
       view = frame->getCurrentView();
