@@ -4,11 +4,10 @@
 
 #include "host/gui/cbitmap.h"
 #include "host/gui/cinputsource.h"
-#include "host/vst/aeffguieditor.h"
 
 namespace VSTGUI {
 
-CFrame::CFrame(const CRect& size, void* pSystemWindow, void* pEditor)
+CFrame::CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor)
     : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor) {
   pParentFrame = this;
   const int w = static_cast<int>(std::max<CCoord>(size.width(), 1));
@@ -88,11 +87,11 @@ long CFrame::setModalView(CView* pView) {
 }
 
 void CFrame::beginEdit(long index) {
-  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->beginEdit(static_cast<VstInt32>(index));
+  if (pEditor) pEditor->beginEdit(index);
 }
 
 void CFrame::endEdit(long index) {
-  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->endEdit(static_cast<VstInt32>(index));
+  if (pEditor) pEditor->endEdit(index);
 }
 
 void CFrame::setBackground(CBitmap* background) {
@@ -193,7 +192,7 @@ void CFrame::idle() {
 
 void CFrame::doIdleStuff() {
   if (input) input->advance();
-  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->doIdleStuff();
+  if (pEditor) pEditor->doIdleStuff();
   if (window) {
     window->processEvents(*this, true);
     present();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "host/gui/ceditorinterface.h"
 #include "host/gui/cplatform.h"
 #include "host/gui/cview.h"
 
@@ -16,8 +17,8 @@ class CInputSource;
 class CFrame : public CView, private PlatformWindowEvents {
  public:
   // A frame of size (its left and top give its place in the parent window). pSystemWindow is the
-  // host's window (null: no window), pEditor the AEffGUIEditor that owns the frame (may be null).
-  CFrame(const CRect& size, void* pSystemWindow, void* pEditor);
+  // host's window (null: no window), pEditor the editor that owns the frame (may be null).
+  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
   // Tells every view it is removed, drops them (deleting those that nobody else holds) and
   // closes the window.
   ~CFrame() override;
@@ -28,7 +29,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   void* getSystemWindow() const { return pSystemWindow; }
   // The frame's own native window, or null.
   void* getWindow() const;
-  void* getEditor() const override { return pEditor; }
+  VSTGUIEditorInterface* getEditor() const override { return pEditor; }
   CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
 
   // Views, kept in the order added; a later view lies above an earlier one.
@@ -97,7 +98,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   void drawBackground(const CRect& area);
 
   void* pSystemWindow;
-  void* pEditor;
+  VSTGUIEditorInterface* pEditor;
   std::vector<CView*> views;
   CView* pModalView = nullptr;
   CView* pEditView = nullptr;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/gui/cbitmap.h"
-#include "host/vst/aeffguieditor.h"
+#include "host/gui/ceditorinterface.h"
 
 namespace VSTGUI {
 
@@ -103,7 +103,9 @@ void CKnob::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   if (!startsDrag(pContext, buttons)) return;
 
   long mode = kCircularMode;
-  if (AEffGUIEditor::getKnobMode() == kLinearMode) {
+  const VSTGUIEditorInterface* editor = getEditor();
+  const long editorMode = editor ? editor->getKnobMode() : static_cast<long>(kCircularMode);
+  if (editorMode == kLinearMode) {
     if (!(buttons & kAlt)) mode = kLinearMode;
   } else if (buttons & kAlt) {
     mode = kLinearMode;

@@ -43,7 +43,7 @@ bool CView::removed(CView* parent) {
   return true;
 }
 
-void* CView::getEditor() const { return pParentFrame ? pParentFrame->getEditor() : nullptr; }
+VSTGUIEditorInterface* CView::getEditor() const { return pParentFrame ? pParentFrame->getEditor() : nullptr; }
 
 void CView::doIdleStuff() {
   if (pParentFrame) pParentFrame->doIdleStuff();

@@ -6,13 +6,16 @@
 #include "host/gui/cdrawcontext.h"
 #include "host/gui/cgeometry.h"
 #include "host/gui/creferencecounter.h"
-#include "host/vst/aeffect.h"
+
+// The key record of the plug-in interface; the toolkit only passes it on.
+struct VstKeyCode;
 
 namespace VSTGUI {
 
 class CBitmap;
 class CFrame;
 class CControl;
+class VSTGUIEditorInterface;
 
 class CView : public CReferenceCounter {
  public:
@@ -56,8 +59,8 @@ class CView : public CReferenceCounter {
   bool isAttached() const { return bIsAttached; }
   virtual CFrame* getFrame() const { return pParentFrame; }
   CView* getParentView() const { return pParentView; }
-  // The editor of the frame (an AEffGUIEditor*), or null.
-  virtual void* getEditor() const;
+  // The editor of the frame, or null.
+  virtual VSTGUIEditorInterface* getEditor() const;
 
   // Runs the toolkit's idle work from inside a mouse loop: the mouse state advances, the host
   // gets its idle call and the window stays drawn.

@@ -60,12 +60,12 @@ bool AEffGUIEditor::setKnobMode(VstInt32 val) {
   return true;
 }
 
-void AEffGUIEditor::beginEdit(VstInt32 index) {
-  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(index);
+void AEffGUIEditor::beginEdit(long index) {
+  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(static_cast<VstInt32>(index));
 }
 
-void AEffGUIEditor::endEdit(VstInt32 index) {
-  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(index);
+void AEffGUIEditor::endEdit(long index) {
+  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(static_cast<VstInt32>(index));
 }
 
 void AEffGUIEditor::doIdleStuff() {

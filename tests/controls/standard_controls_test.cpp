@@ -398,8 +398,9 @@ namespace {
 
 // Sets the editor-wide knob mode for one test and puts the old one back.
 struct KnobMode {
-  explicit KnobMode(VstInt32 mode) : saved(AEffGUIEditor::getKnobMode()) {
+  explicit KnobMode(VstInt32 mode) {
     editor = new AEffGUIEditor(&effect);  // the effect owns it
+    saved = static_cast<VstInt32>(editor->getKnobMode());
     editor->setKnobMode(mode);
   }
   ~KnobMode() { editor->setKnobMode(saved); }
@@ -408,8 +409,9 @@ struct KnobMode {
   VstInt32 saved;
 };
 
+// A knob in a frame that the editor owns: the knob reads the mode through it.
 struct KnobRig {
-  KnobRig() : f(100, 100) {
+  explicit KnobRig(VSTGUIEditorInterface* editor = nullptr) : f(100, 100, editor) {
     knob = f.add(new CKnob(CRect(10, 10, 50, 50), &listener, 6, nullptr, nullptr, CPoint(0, 0)));
   }
   HeadlessFrame f;
@@ -421,7 +423,7 @@ struct KnobRig {
 
 TEST(Knob, LinearDragsWithAndWithoutShift) {
   KnobMode mode(kLinearMode);
-  KnobRig r;
+  KnobRig r(mode.editor);
   CKnob* k = r.knob;
   EXPECT_FLOAT_EQ(k->getZoomFactor(), 1.5f);
   k->setValue(0.5f);
@@ -461,7 +463,7 @@ TEST(Knob, LinearDragsWithAndWithoutShift) {
 
 TEST(Knob, CircularModeFollowsTheAngleAndAltMakesItLinear) {
   KnobMode mode(kCircularMode);
-  KnobRig r;
+  KnobRig r(mode.editor);
   CKnob* k = r.knob;
   r.f.click(CPoint(30, 11));  // straight up from the centre (30, 30)
   EXPECT_NEAR(k->getValue(), 0.5f, 0.01f);

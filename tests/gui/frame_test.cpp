@@ -444,10 +444,11 @@ TEST(Editor, RectUpdateIdleCloseAndKnobMode) {
   EXPECT_EQ(log.draws, 1);
 
   // Knob mode is editor-wide.
-  const VstInt32 savedMode = AEffGUIEditor::getKnobMode();
+  const long savedMode = editor->getKnobMode();
   e->dispatcher(e, effSetEditKnobMode, 0, kLinearMode, nullptr, 0);
-  EXPECT_EQ(AEffGUIEditor::getKnobMode(), kLinearMode);
-  editor->setKnobMode(savedMode);
+  EXPECT_EQ(editor->getKnobMode(), kLinearMode);
+  EXPECT_EQ(AEffGUIEditor(nullptr).getKnobMode(), kLinearMode);
+  editor->setKnobMode(static_cast<VstInt32>(savedMode));
 
   // Close deletes the frame and its views.
   e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
