@@ -870,6 +870,47 @@ TEST(OptionMenu, MenuLeavingTheFrameTakesItsListAndListenersMayRemoveIt) {
   EXPECT_TRUE(empty->isPopupOpen());
 }
 
+// A list that fits neither under nor above its menu: the opening click chooses nothing, the list
+// keeps off the menu and inside the frame, and every entry can be chosen.
+TEST(OptionMenu, ListThatFitsNeitherBelowNorAboveKeepsOffItsMenu) {
+  struct Case {
+    const char* name;
+    long frameW, frameH;
+    CRect menuRect;
+    long entries;
+  };
+  const Case cases[] = {
+      {"room beside the menu", 300, 300, CRect(10, 100, 90, 120), 13},
+      {"taller than the frame", 400, 300, CRect(10, 100, 90, 120), 40},
+      {"menu as wide as the frame", 200, 300, CRect(0, 100, 200, 120), 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessFrame f(c.frameW, c.frameH);
+    RecordingListener listener;
+    auto* m = f.add(new COptionMenu(c.menuRect, &listener, 3));
+    for (long i = 0; i < c.entries; i++) m->addEntry(("Entry " + std::to_string(i)).c_str());
+    const CPoint onMenu((c.menuRect.left + c.menuRect.right) / 2,
+                        (c.menuRect.top + c.menuRect.bottom) / 2);
+    const CRect inFrame(0, 0, c.frameW, c.frameH);
+    for (long i = 0; i < c.entries; i++) {
+      f.click(onMenu);
+      ASSERT_TRUE(m->isPopupOpen()) << "entry " << i;
+      ASSERT_EQ(listener.heard.size(), static_cast<size_t>(i)) << "the opening click chose";
+      COptionMenuPopup* popup = m->getPopup();
+      EXPECT_FALSE(popup->size.rectOverlap(c.menuRect));
+      const CRect e = popup->entryRect(0, i);
+      CRect inside(e);
+      inside.bound(inFrame);
+      ASSERT_EQ(inside, e) << "entry " << i << " leaves the frame";
+      f.click(CPoint((e.left + e.right) / 2, (e.top + e.bottom) / 2));
+      EXPECT_FALSE(m->isPopupOpen());
+      ASSERT_EQ(listener.heard.size(), static_cast<size_t>(i + 1));
+      EXPECT_FLOAT_EQ(listener.heard.back().value, static_cast<float>(i));
+    }
+  }
+}
+
 // ---- VU meter
 
 TEST(VuMeter, LitAndUnlitSplitByLeds) {
