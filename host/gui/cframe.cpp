@@ -136,6 +136,9 @@ void CFrame::draw(CDrawContext* pContext) {
   needsFullDraw = false;
   drawBackground(CRect(0, 0, size.width(), size.height()));
   backContext->resetClipRect();
+  // The background has covered every view: each is dirty now, so that a view which draws only
+  // what changed since it was last drawn draws itself whole.
+  for (CView* v : views) v->setDirty(true);
   for (size_t i = 0; i < views.size(); i++)
     if (views[i] != pModalView) drawView(views[i]);
   if (pModalView && isChild(pModalView)) drawView(pModalView);

@@ -51,6 +51,8 @@ class CFrame : public CView, private PlatformWindowEvents {
   // A modal view takes every click. 0 when set, -1 when another modal view is in place.
   long setModalView(CView* pView);
   CView* getModalView() const { return pModalView; }
+  // The view of the change going on (set by a control's beginEdit, cleared by its endEdit and by
+  // the view's removal), or null.
   void setEditView(CView* pView) { pEditView = pView; }
   CView* getEditView() const { return pEditView; }
 
@@ -68,7 +70,8 @@ class CFrame : public CView, private PlatformWindowEvents {
   // the window stays drawn (exposures and changes are shown).
   void doIdleStuff();
 
-  // Draws everything at once: background, then every view in order (the modal view last).
+  // Draws everything at once: background, then every view in order (the modal view last), each
+  // marked dirty first.
   // setDirty() on the frame asks for the same at the next idle.
   void draw(CDrawContext* pContext = nullptr) override;
   void redraw() override { draw(); }

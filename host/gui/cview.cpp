@@ -96,7 +96,10 @@ void CControl::beginEdit() {
 }
 
 void CControl::endEdit() {
-  if (CFrame* frame = getFrame()) frame->endEdit(tag);
+  if (CFrame* frame = getFrame()) {
+    if (frame->getEditView() == this) frame->setEditView(nullptr);
+    frame->endEdit(tag);
+  }
 }
 
 bool CControl::checkDefaultValue(CDrawContext* pContext, long button) {

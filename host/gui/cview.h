@@ -144,8 +144,8 @@ class CControl : public CView {
   virtual void setListener(CControlListener* l) { listener = l; }
   CControlListener* getListener() const { return listener; }
 
-  // The start and end of a user's change: the frame becomes aware of the control as its edit view
-  // and the effect hears beginEdit / endEdit of the tag.
+  // The start and end of a user's change: the control is the frame's edit view from beginEdit to
+  // endEdit, and the effect hears beginEdit / endEdit of the tag.
   virtual void beginEdit();
   virtual void endEdit();
 

@@ -307,7 +307,7 @@ TEST(Slider, ControlClickRestoresDefaultAndEditsReachTheFrame) {
   r.f.click(CPoint(30, 30), kLButton | kControl);
   EXPECT_FLOAT_EQ(r.slider->getValue(), 0.3f);
   ASSERT_EQ(r.listener.heard.size(), 1u);
-  EXPECT_EQ(r.f.frame->getEditView(), r.slider);
+  EXPECT_EQ(r.f.frame->getEditView(), nullptr);  // the edit has ended
   // A right click does nothing.
   r.f.click(CPoint(30, 30), kRButton);
   EXPECT_FLOAT_EQ(r.slider->getValue(), 0.3f);

@@ -196,6 +196,60 @@ TEST(Frame, DrawsDirtyViewsAtIdle) {
   EXPECT_EQ(a.draws, 2);
 }
 
+// A view that, like a view keeping an offscreen picture, copies its picture only when it is dirty
+// or when it is not drawn from the editor's idle.
+class PictureView : public CView {
+ public:
+  PictureView(const CRect& r, CColor c) : CView(r), colour(c) {}
+  void setDirty(const bool val = true) override {
+    CView::setDirty(val);
+    if (val) pictureDirty = true;
+  }
+  void draw(CDrawContext* ctx) override {
+    if (!pictureDirty && idleDrawing) return;
+    ctx->setFillColor(colour);
+    ctx->fillRect(size);
+    pictureDirty = false;
+  }
+  CColor colour;
+  bool pictureDirty = true;
+  bool idleDrawing = false;
+};
+
+TEST(Frame, FullRedrawFromIdleShowsViewsThatDrawOnlyWhenDirty) {
+  CFrame frame(CRect(0, 0, 60, 60), nullptr, nullptr);
+  std::vector<uint32_t> grey(60 * 60, 0x404040u);
+  CBitmap* background = new CBitmap;
+  background->setPicture(60, 60, grey.data());
+  frame.setBackground(background);
+  background->forget();
+  auto* picture = new PictureView(CRect(10, 30, 50, 50), kRedCColor);
+  frame.addView(picture);
+  auto* menu = new COptionMenu(CRect(10, 5, 50, 20), nullptr, 1);
+  menu->addEntry("one");
+  menu->addEntry("two");
+  frame.addView(menu);
+  CScriptedInput input;
+  frame.setInputSource(&input);
+  picture->idleDrawing = true;  // as the editor sets it around the frame's idle
+  frame.idle();
+  CDrawContext* back = frame.getBackBuffer();
+  ASSERT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
+
+  // A full redraw, as closing an about box or a menu list does from inside the idle.
+  frame.draw();
+  EXPECT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
+
+  // The same through a menu whose list covers the view and is closed by a click outside it.
+  for (CPoint at : {CPoint(30, 12), CPoint(58, 58)}) {
+    input.clear();
+    input.add(kLButton, at).add(0, at);
+    frame.mouse(nullptr, at);
+  }
+  EXPECT_FALSE(menu->isPopupOpen());
+  EXPECT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
+}
+
 TEST(Frame, ControlValueChangesMarkItDirty) {
   CFrame frame(CRect(0, 0, 40, 30), nullptr, nullptr);
   auto* ctl = new CControl(CRect(0, 0, 10, 10), nullptr, 3);
@@ -331,8 +385,16 @@ TEST(Frame, ScriptedPressDragRelease) {
       .add(kLButton | kShift, CPoint(35, 18))
       .add(0, CPoint(35, 18));
   frame->setInputSource(&input);
+  // The control is the frame's edit view while the drag goes on, and is no more after it.
+  std::vector<CView*> editViewInLoop;
+  hostHook() = [&](VstInt32 opcode) {
+    if (opcode == audioMasterIdle) editViewInLoop.push_back(frame->getEditView());
+  };
   CPoint press = input.getLocation();
   frame->mouse(nullptr, press);
+  hostHook() = nullptr;
+  EXPECT_EQ(editViewInLoop, std::vector<CView*>(3, ctl));
+  EXPECT_EQ(frame->getEditView(), nullptr);
 
   EXPECT_EQ(ctl->pressedAt, CPoint(20, 15));
   ASSERT_EQ(ctl->track.size(), 3u);
@@ -342,7 +404,6 @@ TEST(Frame, ScriptedPressDragRelease) {
   EXPECT_EQ(ctl->heldButtons[2], kLButton | kShift);
   ASSERT_EQ(listener.values.size(), 3u);
   EXPECT_FLOAT_EQ(listener.values[2], 0.5f);
-  EXPECT_EQ(frame->getEditView(), ctl);
 
   // The edit reached the host around the loop, and the host had its idle on every pass.
   long begins = 0, ends = 0;
