@@ -239,6 +239,22 @@ void CFrame::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   present();
 }
 
+bool CFrame::onWheel(CDrawContext* pContext, const CPoint& where, float distance) {
+  if (inMouse) return false;
+  if (!pContext) pContext = backContext;
+  if (pModalView) {
+    return pModalView->getMouseEnabled() && pModalView->hitTest(where) &&
+           pModalView->onWheel(pContext, where, distance);
+  }
+  for (size_t i = views.size(); i-- > 0;) {
+    CView* v = views[i];
+    if (v->getMouseEnabled() && v->hitTest(where)) return v->onWheel(pContext, where, distance);
+  }
+  return false;
+}
+
+void CFrame::windowWheel(const CPoint& where, float distance) { onWheel(backContext, where, distance); }
+
 bool CFrame::getCurrentLocation(CPoint& where) {
   if (window) return window->mouseLocation(where);
   if (input) {

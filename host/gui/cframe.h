@@ -79,6 +79,9 @@ class CFrame : public CView, private PlatformWindowEvents {
   void drawView(CView* pView);
   // Hands a press to the view under it (the modal view first), as a click in the window does.
   void mouse(CDrawContext* pContext, CPoint& where, long buttons = -1) override;
+  // Hands a wheel turn to the view under where (the modal view when there is one); true when a
+  // view took it. The view's change is drawn at the next idle.
+  bool onWheel(CDrawContext* pContext, const CPoint& where, float distance) override;
   // Marks every view that overlaps rect dirty.
   void invalidate(const CRect& rect);
 
@@ -97,6 +100,7 @@ class CFrame : public CView, private PlatformWindowEvents {
  private:
   void windowExposed(const CRect& area) override;
   void windowMouseDown(const CPoint& where, long buttons) override;
+  void windowWheel(const CPoint& where, float distance) override;
   void present();
   void drawBackground(const CRect& area);
 

@@ -55,6 +55,13 @@ bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
   return target && target->onKeyUp(keyCode) != -1;
 }
 
+bool AEffGUIEditor::onWheel(float distance) {
+  if (!frame) return false;
+  VSTGUI::CPoint where;
+  if (!frame->getCurrentLocation(where)) return false;
+  return frame->onWheel(frame->getBackBuffer(), where, distance);
+}
+
 bool AEffGUIEditor::setKnobMode(VstInt32 val) {
   knobMode = val;
   return true;

@@ -29,6 +29,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   void draw(ERect* pRect) override;
   bool onKeyDown(VstKeyCode& keyCode) override;
   bool onKeyUp(VstKeyCode& keyCode) override;
+  // A wheel turn of distance steps goes to the view under the mouse; true when one took it.
+  virtual bool onWheel(float distance);
 
   // The update hook (default: nothing) and its request.
   virtual void update() {}

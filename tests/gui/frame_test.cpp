@@ -250,6 +250,38 @@ TEST(Frame, FullRedrawFromIdleShowsViewsThatDrawOnlyWhenDirty) {
   EXPECT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
 }
 
+// The wheel reaches the view under the mouse, from the editor base and from the frame.
+TEST(Frame, WheelGoesToTheViewUnderTheMouse) {
+  TestEffect effect;
+  auto* editor = new TestEditor(&effect, 100, 60);
+  ASSERT_TRUE(editor->open(nullptr));
+  CFrame* frame = editor->getFrame();
+  auto* knob = new CKnob(CRect(10, 10, 50, 50), nullptr, 1, nullptr, nullptr, CPoint(0, 0));
+  knob->setValue(0.5f);
+  knob->setWheelInc(0.1f);
+  frame->addView(knob);
+  CScriptedInput input;
+  frame->setInputSource(&input);
+
+  input.add(0, CPoint(30, 30));
+  EXPECT_TRUE(editor->onWheel(1.f));
+  EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6);
+  EXPECT_TRUE(frame->onWheel(nullptr, CPoint(20, 20), -2.f));
+  EXPECT_NEAR(knob->getValue(), 0.4f, 1e-6);
+  EXPECT_TRUE(knob->isDirty());
+
+  // Nothing under the mouse, or a modal view that takes no wheel: nobody moves.
+  input.clear();
+  input.add(0, CPoint(80, 30));
+  EXPECT_FALSE(editor->onWheel(1.f));
+  auto* modal = new CView(CRect(0, 0, 100, 60));
+  frame->addView(modal);
+  frame->setModalView(modal);
+  EXPECT_FALSE(frame->onWheel(nullptr, CPoint(30, 30), 1.f));
+  EXPECT_NEAR(knob->getValue(), 0.4f, 1e-6);
+  editor->close();
+}
+
 TEST(Frame, ControlValueChangesMarkItDirty) {
   CFrame frame(CRect(0, 0, 40, 30), nullptr, nullptr);
   auto* ctl = new CControl(CRect(0, 0, 10, 10), nullptr, 3);
