@@ -68,8 +68,7 @@ void CKnob::draw(CDrawContext* pContext) {
   if (pContext) {
     if (pBackground) {
       CRect r(size);
-      if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, offset);
-      else pBackground->draw(pContext, r, offset);
+      pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, offset);
     }
     drawHandle(pContext);
   }
@@ -83,8 +82,7 @@ void CKnob::drawHandle(CDrawContext* pContext) {
     const CCoord w = pHandle->getWidth(), h = pHandle->getHeight();
     CRect r(0, 0, w, h);
     r.offset(size.left + where.h - w / 2, size.top + where.v - h / 2);
-    if (bDrawTransparentEnabled) pHandle->drawTransparent(pContext, r);
-    else pHandle->draw(pContext, r);
+    pHandle->drawTransparentIf(bDrawTransparentEnabled, pContext, r);
     return;
   }
   // A line from the centre to the arc, with a shadow line one pixel below and left of it.
@@ -167,8 +165,7 @@ void CAnimKnob::draw(CDrawContext* pContext) {
   if (pContext && pBackground) {
     CRect r(size);
     const CPoint source(0, frameIndex() * heightOfOneImage);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, source);
-    else pBackground->draw(pContext, r, source);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, source);
   }
   setDirty(false);
 }

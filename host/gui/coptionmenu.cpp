@@ -452,12 +452,11 @@ void COptionMenuPopup::track(CDrawContext* pContext, CPoint where, bool opening)
   // before the press was handled (a quick click in a window).
   CPoint p = where;
   bool moved = false;
-  while (pContext->getMouseButtons() & kLButton) {
-    pContext->getMouseLocation(p);
+  trackMouse(pContext, where, kLButton, [&](const CPoint& at, long) {
+    p = at;
     if (p != where) moved = true;
     hover(p);
-    doIdleStuff();
-  }
+  });
   long c = -1, i = -1;
   const bool inside = entryAt(p, c, i);
   COptionMenu* menu = inside ? getColumnMenu(c) : nullptr;

@@ -16,8 +16,7 @@ CView::~CView() {
 
 void CView::draw(CDrawContext* pContext) {
   if (pBackground) {
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, size);
-    else pBackground->draw(pContext, size);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, size);
   }
 }
 
@@ -121,14 +120,13 @@ bool CControl::startsDrag(CDrawContext* pContext, long& buttons) {
   return (buttons & kLButton) != 0;
 }
 
-void CControl::reportTrackedValue(CDrawContext* pContext, float& shown) {
+void CControl::reportTrackedValue(CDrawContext* pContext, float& shown, bool force) {
   bounceValue();
-  if (value != shown) {
+  if (force || value != shown) {
     shown = value;
     if (listener) listener->valueChanged(pContext, this);
     drawViewNow(this, pContext);
   }
-  doIdleStuff();
 }
 
 bool CControl::stepValueByWheel(CDrawContext* pContext, float distance) {
