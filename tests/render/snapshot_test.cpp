@@ -95,7 +95,11 @@ TEST_F(SnapshotTest, AThirdPartyEditorAtItsSizeAndMovedByADrag) {
     width = rect->right - rect->left;
     height = rect->bottom - rect->top;
   }
-  RunResult result = run({"--plugin", kZamComp, "--snapshot", path("zam.png")});
+  // The third-party editor's drawing libraries keep memory to the end of the process, which the
+  // leak checker of a sanitizer build would report as tm1-render's; our own editor path is checked
+  // for leaks with the test plug-in above.
+  const std::vector<std::string> env = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
+  RunResult result = run({"--plugin", kZamComp, "--snapshot", path("zam.png")}, env);
   ASSERT_EQ(result.status, 0) << result.err;
   Picture picture = readPng(path("zam.png"));
   EXPECT_EQ(picture.width, width);
@@ -105,7 +109,8 @@ TEST_F(SnapshotTest, AThirdPartyEditorAtItsSizeAndMovedByADrag) {
 
   // Dragging up on the first knob turns it: the picture changes there and nowhere far from it.
   RunResult dragged = run({"--plugin", kZamComp, "--snapshot", path("zam-drag.png"), "--drag",
-                           "45,72:45,20"});
+                           "45,72:45,20"},
+                          env);
   ASSERT_EQ(dragged.status, 0) << dragged.err;
   Picture moved = readPng(path("zam-drag.png"));
   ASSERT_EQ(moved.pixels.size(), picture.pixels.size());
