@@ -82,35 +82,69 @@ TEST_F(SnapshotTest, EditorPixelsAndAClickThatReachesTheBankAndTheAudio) {
   EXPECT_FLOAT_EQ(out.samples.back(), 0.5f * 0.25f);
 }
 
-TEST_F(SnapshotTest, AThirdPartyEditorAtItsSizeAndMovedByADrag) {
-  if (!fileExists(kZamComp)) GTEST_SKIP() << kZamComp << " is not installed";
-  // The size the plug-in reports, asked as a host asks.
+// The editor a plug-in reports, asked as a host asks: whether it has one, and its size.
+struct EditorSize {
+  bool loaded = false, hasEditor = false;
   int width = 0, height = 0;
-  {
-    PluginHost host;
-    ASSERT_TRUE(host.load(kZamComp)) << host.error();
-    ERect* rect = nullptr;
-    host.dispatch(effEditGetRect, 0, 0, &rect);
-    ASSERT_NE(rect, nullptr);
-    width = rect->right - rect->left;
-    height = rect->bottom - rect->top;
+};
+
+EditorSize editorSize(const std::string& plugin) {
+  EditorSize size;
+  PluginHost host;
+  if (!host.load(plugin)) return size;
+  size.loaded = true;
+  size.hasEditor = (host.effect()->flags & effFlagsHasEditor) != 0;
+  ERect* rect = nullptr;
+  host.dispatch(effEditGetRect, 0, 0, &rect);
+  if (rect) {
+    size.width = rect->right - rect->left;
+    size.height = rect->bottom - rect->top;
   }
-  // The third-party editor's drawing libraries keep memory to the end of the process, which the
-  // leak checker of a sanitizer build would report as tm1-render's; our own editor path is checked
-  // for leaks with the test plug-in above.
-  const std::vector<std::string> env = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
-  RunResult result = run({"--plugin", kZamComp, "--snapshot", path("zam.png")}, env);
+  return size;
+}
+
+// The third-party editor's drawing libraries keep memory to the end of the process, which the
+// leak checker of a sanitizer build would report as tm1-render's; our own editor path is checked
+// for leaks with the test plug-in above.
+const std::vector<std::string> kNoLeakCheck = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
+
+TEST_F(SnapshotTest, EditorsOfTidemill1AndOfAThirdPartyAtTheirSize) {
+  const std::string tidemill = buildDir() + "/Tidemill1.so";
+  for (const std::string& plugin : {kZamComp, tidemill}) {
+    SCOPED_TRACE(plugin);
+    if (!fileExists(plugin)) continue;  // not installed, or not built
+    const EditorSize size = editorSize(plugin);
+    ASSERT_TRUE(size.loaded);
+    const std::vector<std::string> env =
+        plugin == kZamComp ? kNoLeakCheck : std::vector<std::string>();
+    RunResult result = run({"--plugin", plugin, "--snapshot", path("editor.png")}, env);
+    if (!size.hasEditor) {
+      EXPECT_NE(result.status, 0);
+      EXPECT_NE(result.err.find("has no editor"), std::string::npos) << result.err;
+      continue;
+    }
+    ASSERT_EQ(result.status, 0) << result.err;
+    Picture picture = readPng(path("editor.png"));
+    EXPECT_EQ(picture.width, size.width);
+    EXPECT_EQ(picture.height, size.height);
+    std::set<uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
+    EXPECT_GT(colours.size(), 20u) << "the picture is blank";
+  }
+}
+
+TEST_F(SnapshotTest, ADragTurnsAThirdPartyKnob) {
+  if (!fileExists(kZamComp)) GTEST_SKIP() << kZamComp << " is not installed";
+  const EditorSize size = editorSize(kZamComp);
+  const int width = size.width, height = size.height;
+  RunResult result = run({"--plugin", kZamComp, "--snapshot", path("zam.png")}, kNoLeakCheck);
   ASSERT_EQ(result.status, 0) << result.err;
   Picture picture = readPng(path("zam.png"));
-  EXPECT_EQ(picture.width, width);
-  EXPECT_EQ(picture.height, height);
-  std::set<uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
-  EXPECT_GT(colours.size(), 20u) << "the picture is blank";
+  ASSERT_EQ(picture.width, width);
 
   // Dragging up on the first knob turns it: the picture changes there and nowhere far from it.
   RunResult dragged = run({"--plugin", kZamComp, "--snapshot", path("zam-drag.png"), "--drag",
                            "45,72:45,20"},
-                          env);
+                          kNoLeakCheck);
   ASSERT_EQ(dragged.status, 0) << dragged.err;
   Picture moved = readPng(path("zam-drag.png"));
   ASSERT_EQ(moved.pixels.size(), picture.pixels.size());
