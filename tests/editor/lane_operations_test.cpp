@@ -112,6 +112,8 @@ TEST(LaneOperations, DeterministicOperations) {
        [](const Lane& in, int c) { return c < 432 ? in[(c + 36) % 432] : in[c]; }},
       {"rotate earlier, triplet cells of 16", kRotateEarlier, 1, 12, 2, distinct,
        [](const Lane& in, int c) { return in[(c + 16) % 576]; }},
+      {"rotate by a cell of the drawn grid when subdivisions exceed it (15 a step: 4 columns)",
+       kRotateEarlier, 0, 8, 40, distinct, [](const Lane& in, int c) { return in[(c + 4) % 576]; }},
       {"rotate one cell later", kRotateLater, 0, 6, 1, distinct,
        [](const Lane& in, int c) { return c < 432 ? in[(c + 432 - 36) % 432] : in[c]; }},
       {"reverse within the length", kReverseLane, 1, 5, 0, distinct,
