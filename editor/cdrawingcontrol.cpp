@@ -1,6 +1,5 @@
 #include "editor/cdrawingcontrol.h"
 
-#include <cstdint>
 
 #include "editor/lane_values.h"
 #include "editor/lane_writers.h"
