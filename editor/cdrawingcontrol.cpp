@@ -1,6 +1,5 @@
 #include "editor/cdrawingcontrol.h"
 
-
 #include "editor/lane_values.h"
 #include "editor/lane_writers.h"
 #include "host/gui/ccontrolstyle.h"
