@@ -267,6 +267,24 @@ TEST(LaneViewTail, IdleDrawingRule) {
   EXPECT_TRUE(rig.pixel(95, 50).sameRgb(kTail));
 }
 
+// A full redraw of the frame from the editor's idle (after a list or an about box closed) puts
+// the whole picture back, not only the tail.
+TEST(LaneViewTail, FullFrameRedrawFromIdleShowsThePicture) {
+  LaneViewRig rig;
+  rig.setValues([](int) { return 0.5f; });
+  rig.idle();
+  CDrawContext& back = *rig.frame.frame->getBackBuffer();
+  const CRect area(LaneViewRig::kLeft, LaneViewRig::kTop, LaneViewRig::kLeft + 576,
+                   LaneViewRig::kTop + LaneViewRig::kHeight);
+  const CColor scribble = MakeCColor(255, 0, 255, 0);
+  back.setFillColor(scribble);
+  back.fillRect(area);
+  rig.frame.frame->setDirty(true);
+  rig.idle();
+  EXPECT_EQ(pixelsOf(back, area, scribble).size(), 0u);
+  EXPECT_TRUE(rig.pixel(200, 50).sameRgb(kCurve));
+}
+
 // The picture exists while the view is in a frame; without one a repaint does nothing.
 TEST(LaneViewPicture, LivesWhileAttached) {
   std::vector<PatternRecord> patterns(kNumPatterns);
