@@ -1,4 +1,4 @@
-// The one way the editor reads and writes the values of a pattern's lanes.
+// The one way the editor reads and writes the values of a pattern's lanes and header bytes.
 //
 // The editor changes lane values in place on the GUI thread while the audio thread plays the same
 // records. Each value is loaded and stored as one whole 32-bit value with a relaxed atomic
@@ -18,6 +18,14 @@ inline float laneValue(const PatternRecord& pattern, int lane, int column) {
 
 inline void setLaneValue(PatternRecord& pattern, int lane, int column, float value) {
   __atomic_store(&pattern.lanes[lane][column], &value, __ATOMIC_RELAXED);
+}
+
+// The header bytes of a pattern (stepKind, stepCount, subdivisions, nextLink), read and written
+// the same way: the audio thread reads them while the editor changes them, and it writes
+// nextLink itself when it takes a link request.
+inline uint8_t headerByte(const uint8_t& field) { return __atomic_load_n(&field, __ATOMIC_RELAXED); }
+inline void setHeaderByte(uint8_t& field, uint8_t value) {
+  __atomic_store_n(&field, value, __ATOMIC_RELAXED);
 }
 
 // All 576 values of a lane into out, and back.

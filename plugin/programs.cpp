@@ -55,7 +55,12 @@ void VstXSynth::setProgram(VstInt32 program) {
   chainStart = 0;
   changePending = true;
   // Every control of the editor shows the new program's values.
-  if (attachedEditor) attachedEditor->programChanged(params::sanitized(programs[program].values[kPattern]));
+  if (attachedEditor) {
+    attachedEditor->programChanged(params::sanitized(programs[program].values[kPattern]));
+    // The lane view and the next-pattern selector show the new program's patterns.
+    attachedEditor->requestPatternViewRefresh();
+    attachedEditor->requestNextPatternRefresh();
+  }
 }
 
 // Stores up to 63 characters of the name in the current program.
