@@ -403,3 +403,27 @@ TEST(PatternEditor, CursorAndMeters) {
   EXPECT_EQ(rig.editor()->getMeter(0)->getValue(), 0.f);
   EXPECT_EQ(rig.editor()->getMeter(3)->getValue(), 0.f);
 }
+
+// Option menus written without entries stay empty, and only meters with ids 2058..2063 are fed,
+// as meter id - 2058.
+TEST(PatternEditor, OptionMenusAndMeters) {
+  PatternEditorRig rig(
+      "<envdisp x=\"20\" y=\"20\" w=\"576\" h=\"101\" id=\"4096\"/>"
+      "<optionmenu x=\"0\" y=\"0\" w=\"20\" h=\"10\" id=\"2054\"/>"
+      "<vumeter x=\"0\" y=\"0\" id=\"2057\" leds=\"10\" style=\"2\" bitmap_off=\"vuoff.bmp\" "
+      "bitmap_on=\"vuon.bmp\"/>");
+  COptionMenu* menu = dynamic_cast<COptionMenu*>(rig.control(2054));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->getNbEntries(), 0);
+  for (int k = 0; k < myEditor::kMeterCount; k++) {
+    ASSERT_NE(rig.editor()->getMeter(k), nullptr);
+    EXPECT_EQ(rig.editor()->getMeter(k)->getTag(), 2058 + k);
+  }
+  rig.play(480, 0.8f);
+  rig.idle();
+  EXPECT_EQ(dynamic_cast<CVuMeter*>(rig.control(2057))->getValue(), 0.f);
+  EXPECT_GT(rig.editor()->getMeter(0)->getValue(), 0.9f);
+  rig.close();
+  EXPECT_EQ(rig.editor()->getMeter(0), nullptr);
+  EXPECT_EQ(rig.lane(0), nullptr);
+}
