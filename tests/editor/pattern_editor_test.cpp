@@ -88,6 +88,9 @@ TEST(PatternEditor, OpenShowsTheCurrentPattern) {
     rig.play(480);  // the engine plays C, so that following keeps it
     rig.open();
     SCOPED_TRACE(int(c.nextLink));
+    // The effect's one editor, with the toolkit's knobs in linear mode.
+    EXPECT_NE(dynamic_cast<myEditor*>(rig.fx->getEditor()), nullptr);
+    EXPECT_EQ(rig.editor()->getKnobMode(), kLinearMode);
     EXPECT_EQ(rig.editor()->getCurrentPattern(), 2);
     EXPECT_EQ(rig.control(2070)->getValue(), 1.f);
     EXPECT_EQ(rig.control(2050)->getValue(), 1.f);
