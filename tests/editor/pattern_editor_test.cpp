@@ -11,6 +11,12 @@
 using namespace editortest;
 using namespace VSTGUI;
 
+// The play position, set as the audio thread would.
+struct EngineAccess {
+  static void setPatternPos(VstXSynth& e, double pos) { e.patternPos = pos; }
+};
+using EngineAccessForTests = EngineAccess;
+
 namespace {
 
 constexpr float kStep = myEditor::kPatternStep;
@@ -29,10 +35,14 @@ TEST(PatternEditor, LaneViewElement) {
     const char* element;
     bool built;
     const char* message;
+    long height;
   } cases[] = {
-      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4096\"/>", true, nullptr},
-      {"<ENVDISP x=\"10+10\" y=\"20\" w=\"576\" h=\"101\" id=\"4095+1\"/>", true, nullptr},
+      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4096\"/>", true, nullptr, 101},
+      {"<ENVDISP x=\"10+10\" y=\"20\" w=\"576\" h=\"101\" id=\"4095+1\"/>", true, nullptr, 101},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4099\"/>", false, nullptr},
+      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"1\" id=\"4096\"/>", true, nullptr, 1},
+      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"0\" id=\"4096\"/>", true, nullptr, 0},
+      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"-5\" id=\"4096\"/>", true, nullptr, -5},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4095.5\"/>", false, nullptr},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" id=\"4096\"/>", false,
        "Skin Error: Missing tag h for object envdisp"},
@@ -54,9 +64,15 @@ TEST(PatternEditor, LaneViewElement) {
     CDrawingControl* view = rig.lane(0);
     ASSERT_EQ(view != nullptr, c.built);
     if (!view) continue;
+    // A view of any height lives through idles with the cursor moving and a stroke.
+    for (double pos : {3.0, 300.0, 1e9}) {
+      EngineAccessForTests::setPatternPos(*rig.fx, pos);
+      rig.idle();
+    }
+    rig.stroke({CPoint(30, 20), CPoint(40, 20)});
     CRect r;
     view->getViewSize(r);
-    EXPECT_EQ(r, CRect(20, 20, 20 + 576, 121));
+    EXPECT_EQ(r, CRect(20, 20, 20 + 576, 20 + c.height));
     EXPECT_EQ(view->getTag(), 4096);
     EXPECT_EQ(view->getLane(), 0);
     // The skin's other two lane views.
