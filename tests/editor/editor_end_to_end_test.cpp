@@ -161,7 +161,7 @@ TEST(EditorEndToEnd, DrawAGateRenderItSaveAndReloadTheBank) {
   }));
 
   // A freehand stroke along the top of the lane over the first half of the bar: pressed at
-  // column 0, moved eight columns at a time to column 288, released there. The server plays the
+  // column 0, moved one column, then eight columns at a time to column 288, released there. The server plays the
   // steps a few milliseconds apart while the editor tracks the pointer; they go through a
   // connection of their own, which the delays hold up, so that the pixel reads are not held up.
   Display* input = tm1test::openDisplay();
@@ -174,6 +174,9 @@ TEST(EditorEndToEnd, DrawAGateRenderItSaveAndReloadTheBank) {
   VSTGUI::CPoint p = at(0, top);
   xtest.motion(input, DefaultScreen(input), static_cast<int>(p.h), static_cast<int>(p.v), 0);
   xtest.button(input, 1, True, 40);
+  // A pause one column on, so that the editor's next idle is inside the stroke before it moves.
+  p = at(1, top);
+  xtest.motion(input, DefaultScreen(input), static_cast<int>(p.h), static_cast<int>(p.v), 150);
   for (int column = 8; column <= 288; column += 8) {
     p = at(column, top);
     xtest.motion(input, DefaultScreen(input), static_cast<int>(p.h), static_cast<int>(p.v), 12);
