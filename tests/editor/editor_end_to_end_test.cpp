@@ -2,8 +2,8 @@
 // opened in a real X window on a skin the test writes, a gate drawn into the lane view with the
 // real pointer (XTest), audio rendered through the same instance, the drawn gate found in the
 // output levels, and the bank saved and loaded into a fresh instance that plays the same gate.
-// A picture of the editor with the play position mid-bar and the meters moving is written to
-// the build folder. Needs an X server (xvfb-run); skipped without one.
+// A picture of the editor with the play position mid-bar and the meters moving, and the bank with
+// the drawn gate, are written to the build folder. Needs an X server (xvfb-run); skipped without one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -233,7 +233,8 @@ TEST(EditorEndToEnd, DrawAGateRenderItSaveAndReloadTheBank) {
   // The bank, saved and loaded into a fresh instance, plays the same gate.
   fxbank::BankFile bank;
   ASSERT_TRUE(fxbank::captureBank(host, bank, error)) << error;
-  const std::string bankFile = folders.root + "/drawn.fxb";
+  // Kept in the build folder beside the picture, for looking at it with tm1-render --load-bank.
+  const std::string bankFile = std::string(TM1_EDITOR_OUTPUT_DIR) + "/pattern-editor-drawn.fxb";
   ASSERT_TRUE(fxbank::writeBankFile(bankFile, bank, error)) << error;
   host.unload();
 
