@@ -39,17 +39,17 @@ TEST(PatternEditor, LaneViewElement) {
   } cases[] = {
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4096\"/>", true, nullptr, 101},
       {"<ENVDISP x=\"10+10\" y=\"20\" w=\"576\" h=\"101\" id=\"4095+1\"/>", true, nullptr, 101},
-      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4099\"/>", false, nullptr},
+      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4099\"/>", false, nullptr, 0},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"1\" id=\"4096\"/>", true, nullptr, 1},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"0\" id=\"4096\"/>", true, nullptr, 0},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"-5\" id=\"4096\"/>", true, nullptr, -5},
-      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4095.5\"/>", false, nullptr},
+      {"<envdisp x=\"20\" y=\"20\" w=\"100\" h=\"101\" id=\"4095.5\"/>", false, nullptr, 0},
       {"<envdisp x=\"20\" y=\"20\" w=\"100\" id=\"4096\"/>", false,
-       "Skin Error: Missing tag h for object envdisp"},
+       "Skin Error: Missing tag h for object envdisp", 0},
       {"<envdisp x=\"20\" y=\"20\" h=\"101\" id=\"4096\"/>", false,
-       "Skin Error: Missing tag w for object envdisp"},
+       "Skin Error: Missing tag w for object envdisp", 0},
       {"<envdisp x=\"20\" y=\"20\" w=\"1\" h=\"101\" id=\"nosuch\"/>", false,
-       "Skin Error: Error calculating value of tag id for object envdisp"},
+       "Skin Error: Error calculating value of tag id for object envdisp", 0},
   };
   for (const Case& c : cases) {
     skintest::messages().clear();
