@@ -97,8 +97,9 @@ inline void writeEveryElementSkin(SkinRig& r) {
       "<skinselector x=\"340\" y=\"ROW2 + 30\" w=\"120\" h=\"18\" fontcolor=\"FFFFFF\" backcolor=\"483030\" framecolor=\"C09090\"/>"
       "<vumeter x=\"20\" y=\"ROW3\" id=\"2058\" leds=\"10\" style=\"2\" bitmap_off=\"vuoff.bmp\" bitmap_on=\"vuon.bmp\"/>"
       "<vumeter x=\"40\" y=\"ROW3\" id=\"2059\" leds=\"10\" style=\"2\" bitmap_off=\"vuoff.bmp\" bitmap_on=\"vuon.bmp\"/>"
-      "<about x=\"380\" y=\"ROW3 + 50\" w=\"80\" h=\"30\" bitmap_pop=\"about.bmp\"/>"
+      // The label first: the about box's click area lies above it.
       "<display x=\"380\" y=\"ROW3 + 50\" w=\"80\" h=\"30\" id=\"104\" text=\"about\" transparent=\"\" halign=\"1\" fontcolor=\"FFFFFF\"/>"
+      "<about x=\"380\" y=\"ROW3 + 50\" w=\"80\" h=\"30\" bitmap_pop=\"about.bmp\"/>"
       "<update src=\"P_MIX\" dst=\"100\"/>"
       "<BRK/>");
 }
