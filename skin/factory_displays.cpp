@@ -1,5 +1,4 @@
 // Displays and menus: autodisp, display, anydisp, optionmenu, skinselector and DispVMouse.
-#include <strings.h>
 
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
@@ -7,6 +6,7 @@
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffect.h"
+#include "skin/same_name.h"
 #include "skin/skin_build.h"
 
 using namespace VSTGUI;
@@ -92,9 +92,9 @@ int32_t SkinBuild::optionMenu(SkinBuild& b) {
   const XmlNode* element = b.in.attributes.element;
   if (element && element->children) {
     const XmlNode* list = element->children;
-    while (list && strcasecmp(list->name, "list") != 0) list = list->next;
+    while (list && !sameName(list->name, "list")) list = list->next;
     for (const XmlNode* e = list ? list->children : nullptr; e; e = e->next)
-      if (strcasecmp(e->name, "entry") == 0) menu->addEntry(e->text ? e->text : "");
+      if (sameName(e->name, "entry")) menu->addEntry(e->text ? e->text : "");
   } else {
     b.editor.fillOptionMenu(menu, tag);
   }
@@ -118,7 +118,7 @@ int32_t SkinBuild::skinSelector(SkinBuild& b) {
                                       xmlGuiEditor::kSkinSelectorId, background, active,
                                       whole(style));
   for (const SkinName& skin : b.editor.skinNames)
-    menu->addEntry(strcasecmp(skin.name, "skin") == 0 ? "Default Skin" : skin.name);
+    menu->addEntry(sameName(skin.name, "skin") ? "Default Skin" : skin.name);
   b.editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
   b.addToFrame(menu);
   return 1;

@@ -43,7 +43,7 @@ int32_t SkinBuild::background(SkinBuild& b) {
   }
   if (!b.editor.frame) {
     b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow,
-                                static_cast<AEffGUIEditor*>(&b.editor));
+                                &b.editor);
   }
   b.editor.frame->setBackground(bitmap);
   return 1;

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/xml_reader.h"
 #include "controls/load_bitmap_file.h"
 #include "host/gui/cbitmap.h"
 #include "host/platform/message_box.h"
 #include "skin/bitmap_file_size.h"
+#include "skin/same_name.h"
 
 using VSTGUI::CBitmap;
 
@@ -37,7 +37,7 @@ SkinAttributes::SkinAttributes(const XmlNode* node) : element(node) {
 const char* SkinAttributes::find(const char* name) const {
   if (!name) return text;
   for (const SkinAttributeRecord& r : records)
-    if (strcasecmp(r.name, name) == 0) return r.value;
+    if (sameName(r.name, name)) return r.value;
   return nullptr;
 }
 
@@ -89,7 +89,7 @@ bool pictureFits(const char* path, const char* fileName, long long& loadedPixels
 CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   if (!fileName) fileName = "";
   for (SkinBitmapRecord& r : bitmapCache)
-    if (strcasecmp(r.fileName, fileName) == 0) return r.bitmap;
+    if (sameName(r.fileName, fileName)) return r.bitmap;
 
   // Made with the toolkit's key colour in force now (pure green once an editor exists).
   CBitmap* bitmap = new CBitmap;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
@@ -12,6 +11,7 @@
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffect.h"
+#include "skin/same_name.h"
 #include "skin/skin_build.h"
 #include "skin/skin_locator.h"
 
@@ -86,14 +86,14 @@ bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
     showMessage("Missing file", context.skinFile);
     return false;
   }
-  if (strcasecmp(document->name, "GUI") != 0) {
+  if (!sameName(document->name, "GUI")) {
     showMessage("XML error", "<GUI> node missing");
     freeXmlTree(document);
     return false;
   }
   for (const XmlNode* element = document->children; element; element = element->next) {
     if (backgroundOnly) {
-      if (strcasecmp(element->name, "background") != 0) continue;
+      if (!sameName(element->name, "background")) continue;
       SkinAttributes attributes(element);
       createSkinElement(element->name, attributes, context);
       continue;
