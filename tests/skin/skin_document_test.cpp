@@ -2,6 +2,7 @@
 // the controls and the effect both ways, the redraw queue, locking and retargeting, idle.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "controls/cdisplay.h"
@@ -308,4 +309,30 @@ TEST(SkinDocument, ChangesFromAnotherThreadWaitForIdle) {
   std::thread([&] { r.editor->programChanged(0.f); }).join();
   r.idle();
   EXPECT_FLOAT_EQ(knob->getValue(), 0.2f);
+}
+
+// Another thread sets parameters all the time while the editor opens, idles and closes: no view is
+// touched from that thread (a ThreadSanitizer build of this test stays silent).
+TEST(SkinDocument, ParametersFromAnotherThreadWhileTheEditorComesAndGoes) {
+  SkinRig r;
+  r.build("<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+          "<autodisp x=\"0\" y=\"30\" w=\"40\" h=\"10\" id=\"60\" link=\"1\"/>");
+  std::atomic<bool> stop{false};
+  std::thread automation([&] {
+    for (int i = 0; !stop; i++) {
+      r.effect->setParameter(1, (i % 100) / 100.f);
+      r.editor->programChanged(0.f);
+    }
+  });
+  for (int cycle = 0; cycle < 20; cycle++) {
+    ASSERT_TRUE(r.editor->open(nullptr));
+    for (int i = 0; i < 5; i++) r.idle();
+    r.editor->close();
+  }
+  stop = true;
+  automation.join();
+  r.editor->open(nullptr);
+  r.idle();
+  EXPECT_FLOAT_EQ(dynamic_cast<CControl*>(r.editor->getFrame()->getView(0))->getValue(),
+                  r.effect->values[1]);
 }

@@ -3,6 +3,7 @@
 // the plug-in's does, an editor that records its hooks, and a sink that records every message.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,13 +70,14 @@ class SkinEffect : public AudioEffectX {
     if (skinEditor) skinEditor->parameterChanged(index, v);
   }
   float getParameter(VstInt32 index) override {
-    return index >= 0 && index < 8 ? values[index] : 0.f;
+    return index >= 0 && index < 8 ? values[index].load() : 0.f;
   }
   void getParameterDisplay(VstInt32 index, char* text) override {
     text[0] = 0;
-    if (index >= 0 && index < 8) std::snprintf(text, 24, "v=%.2f", values[index]);
+    if (index >= 0 && index < 8) std::snprintf(text, 24, "v=%.2f", static_cast<double>(values[index].load()));
   }
-  float values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  // Atomic, so that tests may set parameters from another thread while the editor reads them.
+  std::atomic<float> values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   xmlGuiEditor* skinEditor = nullptr;
 };
 
