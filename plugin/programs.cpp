@@ -55,7 +55,8 @@ void VstXSynth::setProgram(VstInt32 program) {
   chainStart = 0;
   changePending = true;
   // Every control of the editor shows the new program's values.
-  if (attachedEditor) attachedEditor->programChanged(params::sanitized(programs[program].values[kPattern]));
+  if (attachedEditor)
+    attachedEditor->programChanged(params::sanitized(programs[program].values[kPattern]));
 }
 
 // Stores up to 63 characters of the name in the current program.

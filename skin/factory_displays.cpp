@@ -114,9 +114,9 @@ int32_t SkinBuild::skinSelector(SkinBuild& b) {
   if (!b.in.area(x, y, w, h) || !b.in.optionalNumber("style", style, 0, true)) return 0;
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CBitmap* active = b.optionalBitmap("bitmap_bk_active", nullptr);
-  COptionMenu* menu = new COptionMenu(areaRect(x, y, w, h), b.listener(),
-                                      xmlGuiEditor::kSkinSelectorId, background, active,
-                                      whole(style));
+  COptionMenu* menu =
+      new COptionMenu(areaRect(x, y, w, h), b.listener(), xmlGuiEditor::kSkinSelectorId, background,
+                      active, whole(style));
   for (const SkinName& skin : b.editor.skinNames)
     menu->addEntry(sameName(skin.name, "skin") ? "Default Skin" : skin.name);
   b.editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
@@ -137,9 +137,9 @@ int32_t SkinBuild::displayVMouse(SkinBuild& b) {
   multiplier = limit(multiplier);
   divisor = limit(divisor);
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
-  CDisplayVMouse* display = new CDisplayVMouse(
-      b.editor.getEffect(), areaRect(x, y, w, h), b.listener(), whole(id), whole(style),
-      whole(param), background, whole(multiplier), whole(divisor));
+  CDisplayVMouse* display =
+      new CDisplayVMouse(b.editor.getEffect(), areaRect(x, y, w, h), b.listener(), whole(id),
+                         whole(style), whole(param), background, whole(multiplier), whole(divisor));
   b.editor.applyDisplayStyle(display, b.in.object, b.in.attributes, b.in.context);
   b.addToFrame(display);
   b.editor.linkDisplays.append(display);

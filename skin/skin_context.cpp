@@ -23,8 +23,8 @@ SkinAttributes::SkinAttributes(const XmlNode* node) : element(node) {
     std::memset(&record, 0, sizeof record);
     if (std::strlen(a->name) >= sizeof record.name || std::strlen(value) >= sizeof record.value) {
       char message[264];
-      std::snprintf(message, sizeof message, "Attribute %.63s of object %.63s is too long",
-                    a->name, node->name);
+      std::snprintf(message, sizeof message, "Attribute %.63s of object %.63s is too long", a->name,
+                    node->name);
       showMessage("Skin Error", message);
       continue;
     }
@@ -70,8 +70,10 @@ bool pictureFits(const char* path, const char* fileName, long long& loadedPixels
   long w = 0, h = 0;
   if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
   char message[264];
-  if (w > kMaxBitmapSide || h > kMaxBitmapSide || static_cast<long long>(w) * h > kMaxBitmapPixels) {
-    std::snprintf(message, sizeof message, "Bitmap %.200s is too large (%ld x %ld)", fileName, w, h);
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide ||
+      static_cast<long long>(w) * h > kMaxBitmapPixels) {
+    std::snprintf(message, sizeof message, "Bitmap %.200s is too large (%ld x %ld)", fileName, w,
+                  h);
     showMessage("Skin Error", message);
     return false;
   }

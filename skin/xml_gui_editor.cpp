@@ -124,9 +124,7 @@ void xmlGuiEditor::addSkinName(const char* name) {
 
 // ---- Lookups
 
-long xmlGuiEditor::parameterCount() const {
-  return effect ? effect->getAeffect()->numParams : 0;
-}
+long xmlGuiEditor::parameterCount() const { return effect ? effect->getAeffect()->numParams : 0; }
 
 CControl* xmlGuiEditor::findControl(long id) const {
   if (!frame) return nullptr;
