@@ -16,7 +16,7 @@ namespace {
 
 std::string buildFolder() {
   const char* dir = std::getenv("TM1_BUILD_DIR");
-  return dir ? dir : ".";
+  return dir ? dir : TM1_SKIN_OUTPUT_DIR;
 }
 
 }  // namespace
