@@ -66,7 +66,8 @@ bool isSkinRelativeName(const char* fileName) {
 namespace {
 
 // Whether the picture of the file at path may be loaded by this load; reports when not.
-bool pictureFits(const char* path, const char* fileName, long long& loadedPixels) {
+bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
+                 long long budget) {
   long w = 0, h = 0;
   if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
   char message[264];
@@ -77,7 +78,7 @@ bool pictureFits(const char* path, const char* fileName, long long& loadedPixels
     showMessage("Skin Error", message);
     return false;
   }
-  if (loadedPixels + static_cast<long long>(w) * h > SkinContext::kMaxSkinPixels) {
+  if (loadedPixels + static_cast<long long>(w) * h > budget) {
     std::snprintf(message, sizeof message, "Bitmap %.200s is beyond the skin's size limit",
                   fileName);
     showMessage("Skin Error", message);
@@ -97,7 +98,7 @@ CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   CBitmap* bitmap = new CBitmap;
   char path[kMaxPath];
   if (isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr) &&
-      pictureFits(path, fileName, loadedPixels) && loadBitmapFile(bitmap, path))
+      pictureFits(path, fileName, loadedPixels, pixelBudget) && loadBitmapFile(bitmap, path))
     loadedPixels += static_cast<long long>(bitmap->getWidth()) * bitmap->getHeight();
 
   // A name too long for the record cannot be loaded either (its path would not fit), so the

@@ -142,3 +142,26 @@ TEST(SkinValues, BitmapNamesStayInsideTheSkinFolder) {
   };
   for (const Case& c : cases) EXPECT_EQ(isSkinRelativeName(c.name), c.inside) << c.name;
 }
+
+// The load's bitmaps: found again by name, kept inside the skin folder, and within the load's
+// budget of pixels.
+TEST(SkinValues, BitmapCacheAndBudget) {
+  SkinRig rig;
+  rig.writeBmp("a.bmp", 8, 8, rgb(1, 2, 3));
+  rig.writeBmp("b.bmp", 8, 8, rgb(4, 5, 6));
+  rig.writeBmp("sub/c.bmp", 4, 4, rgb(7, 8, 9));
+  SkinContext context;
+  std::snprintf(context.skinFolder, sizeof context.skinFolder, "%s", rig.skin.c_str());
+  context.pixelBudget = 100;
+  CBitmap* a = context.getSkinBitmap("a.bmp");
+  EXPECT_EQ(a->getWidth(), 8);
+  EXPECT_EQ(context.getSkinBitmap("A.BMP"), a);
+  EXPECT_EQ(context.getSkinBitmap("sub/c.bmp")->getWidth(), 4);  // 64 + 16 pixels so far
+  CBitmap* b = context.getSkinBitmap("b.bmp");                    // 64 more would pass 100
+  EXPECT_EQ(b->getWidth(), 0);
+  EXPECT_EQ(context.getSkinBitmap("../skin/a.bmp")->getWidth(), 0);
+  EXPECT_EQ(context.getSkinBitmap("")->getWidth(), 0);
+  EXPECT_EQ(context.bitmapCache.count(), 5);
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>({"Skin Error: Bitmap b.bmp is beyond the skin's size limit"}));
+}
