@@ -252,7 +252,7 @@ void xmlGuiEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
         effect->setParameter(entry.parameterIndex, entry.value);
     pControl->setValue(0);
   } else if (id == kSkinSelectorId) {
-    // The skin chosen keeps showing; remembering it is the skin selector's part.
+    // The skin chosen keeps showing; remembering the choice is left to the skin selector's code.
   } else {
     onCommandControl(pContext, pControl);
   }
