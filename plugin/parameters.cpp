@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/myeditor.h"
 #include "plugin/parameter_values.h"
 #include "plugin/vstxsynth.h"
 
@@ -59,6 +60,9 @@ void VstXSynth::setParameter(VstInt32 index, float value) {
     case kWetLvl: wetTarget = 2.0f * value; break;
     default: break;  // snap and transport are read from the program when they are needed
   }
+  // The controls that show the parameter follow (from any thread: the editor hands a change
+  // from another thread over to its idle).
+  if (attachedEditor) attachedEditor->parameterChanged(index, value);
 }
 
 void VstXSynth::getParameterName(VstInt32 index, char* text) {

@@ -1,6 +1,7 @@
 // Program selection, program names, copying a program and the default state of a program.
 #include <cstring>
 
+#include "editor/myeditor.h"
 #include "plugin/parameter_values.h"
 #include "plugin/vstxsynth.h"
 
@@ -53,6 +54,9 @@ void VstXSynth::setProgram(VstInt32 program) {
   waitingForSwitch = false;
   chainStart = 0;
   changePending = true;
+  // Every control of the editor shows the new program's values.
+  if (attachedEditor)
+    attachedEditor->programChanged(params::sanitized(programs[program].values[kPattern]));
 }
 
 // Stores up to 63 characters of the name in the current program.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "editor/myeditor.h"
+
 namespace {
 
 constexpr VstInt32 kUniqueId = vstFourCC('q', 't', 'm', '1');
@@ -37,7 +39,8 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
   }
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;
-  // No editor is attached yet, so the has-editor flag stays off.
+  // The editor attaches itself (the has-editor flag goes on) and reads its skin's window size.
+  attachedEditor = new myEditor(this);
 
   if (audioMaster) {
     setNumInputs(2);

@@ -10,6 +10,8 @@
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
 
+class myEditor;
+
 class VstXSynth final : public AudioEffectX {
  public:
   explicit VstXSynth(audioMasterCallback audioMaster);
@@ -113,6 +115,9 @@ class VstXSynth final : public AudioEffectX {
   void setSwingMap(const SwingMap& map);
   void wrapCycle(double cycleStart, double cycleEnd);
   void takeWaitingSwitch();
+
+  // The editor attached at construction (owned by the base, which deletes it).
+  myEditor* attachedEditor = nullptr;
 
   // ---- Programs and state ----
   ProgramRecord* programs = nullptr;     // the live bank

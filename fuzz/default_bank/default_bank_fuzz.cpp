@@ -40,6 +40,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path presets = std::filesystem::path(gFolder) / "Vantrel/TM1/Presets";
   std::filesystem::create_directories(presets);
   gBankPath = (presets / "default.fxb").string();
+  // An empty skin: the editor the effect builds finds its document and says nothing.
+  const std::filesystem::path skin = std::filesystem::path(gFolder) / "Vantrel/TM1/Skins/skin";
+  std::filesystem::create_directories(skin);
+  FILE* document = std::fopen((skin / "skin.xml").string().c_str(), "wb");
+  FUZZ_CHECK(document != nullptr);
+  std::fputs("<GUI></GUI>", document);
+  FUZZ_CHECK(std::fclose(document) == 0);
   setenv("XDG_DATA_DIRS", gFolder, 1);
   setMessageSink(&record);
 
