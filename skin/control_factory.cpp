@@ -1,12 +1,12 @@
 // The control factory: the skin's vocabulary as a table of element names and their creators, the
 // attribute reader every creator reads through, and the steps the creators share.
 #include <cstdio>
-#include <strings.h>
 
 #include "host/gui/cbitmap.h"
 #include "host/gui/cframe.h"
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffect.h"
+#include "skin/same_name.h"
 #include "skin/skin_build.h"
 
 using namespace VSTGUI;
@@ -53,7 +53,7 @@ int32_t SkinBuild::create(xmlGuiEditor& editor, const char* name, SkinAttributes
                           SkinContext& context) {
   if (!name) return -1;
   for (const ElementKind& kind : kElements) {
-    if (strcasecmp(kind.name, name) != 0) continue;
+    if (!sameName(kind.name, name)) continue;
     if (!kind.create) return -1;
     // The messages of let name it "LET"; every other element goes by its name in the table.
     ElementReader in(kind.create == SkinBuild::let ? "LET" : kind.name, attributes, context);

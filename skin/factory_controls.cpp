@@ -6,8 +6,8 @@
 #include "host/gui/ckickbutton.h"
 #include "host/gui/cknob.h"
 #include "host/gui/conoffbutton.h"
-#include "host/gui/csplashscreen.h"
 #include "host/gui/cslider.h"
+#include "host/gui/csplashscreen.h"
 #include "host/gui/cswitch.h"
 #include "host/gui/cvumeter.h"
 #include "host/platform/message_box.h"
@@ -54,12 +54,11 @@ int32_t SkinBuild::slider(SkinBuild& b) {
     travelEnd = whole(x + len - hw);
   }
   const CPoint offset(whole(xoff), whole(yoff));
-  CSlider* slider =
-      fillStart != 0
-          ? new CFillSlider(size, b.listener(), whole(id), travelStart, travelEnd, handle,
-                            background, offset, s, centred != 0)
-          : new CSlider(size, b.listener(), whole(id), travelStart, travelEnd, handle, background,
-                        offset, s);
+  CSlider* slider = fillStart != 0
+                        ? new CFillSlider(size, b.listener(), whole(id), travelStart, travelEnd,
+                                          handle, background, offset, s, centred != 0)
+                        : new CSlider(size, b.listener(), whole(id), travelStart, travelEnd, handle,
+                                      background, offset, s);
   b.addToFrame(slider);
   b.initialValue(slider);
   b.editor.applyDefaultValue(b.in.object, b.in.attributes, slider, b.in.context);
@@ -81,15 +80,15 @@ int32_t SkinBuild::knob(SkinBuild& b) {
   b.in.optionalNumber("yoff", yoff, y, false);
   CBitmap* background = b.optionalBitmap("bitmap_bk", b.editor.skinBackground);
   // An animated knob is its strip of frames, so it needs one.
-  CBitmap* handle = animated ? b.requiredBitmap("bitmap_handle")
-                             : b.optionalBitmap("bitmap_handle", nullptr);
+  CBitmap* handle =
+      animated ? b.requiredBitmap("bitmap_handle") : b.optionalBitmap("bitmap_handle", nullptr);
   if (animated && !handle) return 0;
 
   const CPoint offset(whole(xoff), whole(yoff));
-  CKnob* knob =
-      animated ? new CAnimKnob(size, b.listener(), whole(id), handle->getHeight() / frameHeight,
-                               frameHeight, handle, offset)
-               : new CKnob(size, b.listener(), whole(id), background, handle, offset);
+  CKnob* knob = animated
+                    ? new CAnimKnob(size, b.listener(), whole(id),
+                                    handle->getHeight() / frameHeight, frameHeight, handle, offset)
+                    : new CKnob(size, b.listener(), whole(id), background, handle, offset);
   b.transparencySwitch(knob);
   b.addToFrame(knob);
   b.initialValue(knob);
@@ -150,8 +149,7 @@ int32_t SkinBuild::kick(SkinBuild& b) {
   if (!bitmap) return 0;
   const CCoord half = bitmap->getHeight() / 2;
   const CRect size(whole(x), whole(y), whole(x + bitmap->getWidth()), whole(y + half));
-  CKickButton* button =
-      new CKickButton(size, b.listener(), whole(id), half, bitmap, CPoint(0, 0));
+  CKickButton* button = new CKickButton(size, b.listener(), whole(id), half, bitmap, CPoint(0, 0));
   b.transparencySwitch(button);
   b.addToFrame(button);
   return 1;
@@ -187,8 +185,8 @@ int32_t SkinBuild::about(SkinBuild& b) {
 int32_t SkinBuild::vuMeter(SkinBuild& b) {
   if (!b.needFrame()) return 0;
   double x, y, id, leds, style;
-  if (!b.in.number("x", x) || !b.in.number("y", y) || !b.in.id(id) ||
-      !b.in.number("leds", leds) || !b.in.number("style", style))
+  if (!b.in.number("x", x) || !b.in.number("y", y) || !b.in.id(id) || !b.in.number("leds", leds) ||
+      !b.in.number("style", style))
     return 0;
   CBitmap* off = b.requiredBitmap("bitmap_off");
   if (!off) return 0;

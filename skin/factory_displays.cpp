@@ -1,5 +1,4 @@
 // Displays and menus: autodisp, display, anydisp, optionmenu, skinselector and DispVMouse.
-#include <strings.h>
 
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
@@ -7,6 +6,7 @@
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffect.h"
+#include "skin/same_name.h"
 #include "skin/skin_build.h"
 
 using namespace VSTGUI;
@@ -92,9 +92,9 @@ int32_t SkinBuild::optionMenu(SkinBuild& b) {
   const XmlNode* element = b.in.attributes.element;
   if (element && element->children) {
     const XmlNode* list = element->children;
-    while (list && strcasecmp(list->name, "list") != 0) list = list->next;
+    while (list && !sameName(list->name, "list")) list = list->next;
     for (const XmlNode* e = list ? list->children : nullptr; e; e = e->next)
-      if (strcasecmp(e->name, "entry") == 0) menu->addEntry(e->text ? e->text : "");
+      if (sameName(e->name, "entry")) menu->addEntry(e->text ? e->text : "");
   } else {
     b.editor.fillOptionMenu(menu, tag);
   }
@@ -114,11 +114,11 @@ int32_t SkinBuild::skinSelector(SkinBuild& b) {
   if (!b.in.area(x, y, w, h) || !b.in.optionalNumber("style", style, 0, true)) return 0;
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CBitmap* active = b.optionalBitmap("bitmap_bk_active", nullptr);
-  COptionMenu* menu = new COptionMenu(areaRect(x, y, w, h), b.listener(),
-                                      xmlGuiEditor::kSkinSelectorId, background, active,
-                                      whole(style));
+  COptionMenu* menu =
+      new COptionMenu(areaRect(x, y, w, h), b.listener(), xmlGuiEditor::kSkinSelectorId, background,
+                      active, whole(style));
   for (const SkinName& skin : b.editor.skinNames)
-    menu->addEntry(strcasecmp(skin.name, "skin") == 0 ? "Default Skin" : skin.name);
+    menu->addEntry(sameName(skin.name, "skin") ? "Default Skin" : skin.name);
   b.editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
   b.addToFrame(menu);
   return 1;
@@ -137,9 +137,9 @@ int32_t SkinBuild::displayVMouse(SkinBuild& b) {
   multiplier = limit(multiplier);
   divisor = limit(divisor);
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
-  CDisplayVMouse* display = new CDisplayVMouse(
-      b.editor.getEffect(), areaRect(x, y, w, h), b.listener(), whole(id), whole(style),
-      whole(param), background, whole(multiplier), whole(divisor));
+  CDisplayVMouse* display =
+      new CDisplayVMouse(b.editor.getEffect(), areaRect(x, y, w, h), b.listener(), whole(id),
+                         whole(style), whole(param), background, whole(multiplier), whole(divisor));
   b.editor.applyDisplayStyle(display, b.in.object, b.in.attributes, b.in.context);
   b.addToFrame(display);
   b.editor.linkDisplays.append(display);

@@ -9,11 +9,13 @@ using namespace VSTGUI;
 // leaves it alone.
 int32_t SkinBuild::let(SkinBuild& b) {
   double value = 0;
-  const int32_t found = getSkinValue(b.in.object, "lockids", b.in.attributes, true, value,
-                                     b.in.context);
+  const int32_t found =
+      getSkinValue(b.in.object, "lockids", b.in.attributes, true, value, b.in.context);
   if (found == kSkinValueFailed) return 0;
-  if (found == kSkinValueFound) b.editor.lockSwitch = value;
-  else b.editor.lockSwitch = b.editor.lockSwitch == 0 ? 1 : 0;
+  if (found == kSkinValueFound)
+    b.editor.lockSwitch = value;
+  else
+    b.editor.lockSwitch = b.editor.lockSwitch == 0 ? 1 : 0;
   return 1;
 }
 
@@ -42,8 +44,7 @@ int32_t SkinBuild::background(SkinBuild& b) {
     return 1;
   }
   if (!b.editor.frame) {
-    b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow,
-                                static_cast<AEffGUIEditor*>(&b.editor));
+    b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow, &b.editor);
   }
   b.editor.frame->setBackground(bitmap);
   return 1;

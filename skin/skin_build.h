@@ -11,7 +11,7 @@
 namespace VSTGUI {
 class CView;
 class CControl;
-}
+}  // namespace VSTGUI
 
 // Reads the attributes of one element under its object name. Every message about a missing or
 // unusable attribute comes from here, in the words the skin author sees for every element.

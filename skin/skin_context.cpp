@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/xml_reader.h"
 #include "controls/load_bitmap_file.h"
 #include "host/gui/cbitmap.h"
 #include "host/platform/message_box.h"
 #include "skin/bitmap_file_size.h"
+#include "skin/same_name.h"
 
 using VSTGUI::CBitmap;
 
@@ -23,8 +23,8 @@ SkinAttributes::SkinAttributes(const XmlNode* node) : element(node) {
     std::memset(&record, 0, sizeof record);
     if (std::strlen(a->name) >= sizeof record.name || std::strlen(value) >= sizeof record.value) {
       char message[264];
-      std::snprintf(message, sizeof message, "Attribute %.63s of object %.63s is too long",
-                    a->name, node->name);
+      std::snprintf(message, sizeof message, "Attribute %.63s of object %.63s is too long", a->name,
+                    node->name);
       showMessage("Skin Error", message);
       continue;
     }
@@ -37,7 +37,7 @@ SkinAttributes::SkinAttributes(const XmlNode* node) : element(node) {
 const char* SkinAttributes::find(const char* name) const {
   if (!name) return text;
   for (const SkinAttributeRecord& r : records)
-    if (strcasecmp(r.name, name) == 0) return r.value;
+    if (sameName(r.name, name)) return r.value;
   return nullptr;
 }
 
@@ -66,16 +66,19 @@ bool isSkinRelativeName(const char* fileName) {
 namespace {
 
 // Whether the picture of the file at path may be loaded by this load; reports when not.
-bool pictureFits(const char* path, const char* fileName, long long& loadedPixels) {
+bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
+                 long long budget) {
   long w = 0, h = 0;
   if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
   char message[264];
-  if (w > kMaxBitmapSide || h > kMaxBitmapSide || static_cast<long long>(w) * h > kMaxBitmapPixels) {
-    std::snprintf(message, sizeof message, "Bitmap %.200s is too large (%ld x %ld)", fileName, w, h);
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide ||
+      static_cast<long long>(w) * h > kMaxBitmapPixels) {
+    std::snprintf(message, sizeof message, "Bitmap %.200s is too large (%ld x %ld)", fileName, w,
+                  h);
     showMessage("Skin Error", message);
     return false;
   }
-  if (loadedPixels + static_cast<long long>(w) * h > SkinContext::kMaxSkinPixels) {
+  if (loadedPixels + static_cast<long long>(w) * h > budget) {
     std::snprintf(message, sizeof message, "Bitmap %.200s is beyond the skin's size limit",
                   fileName);
     showMessage("Skin Error", message);
@@ -89,13 +92,13 @@ bool pictureFits(const char* path, const char* fileName, long long& loadedPixels
 CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   if (!fileName) fileName = "";
   for (SkinBitmapRecord& r : bitmapCache)
-    if (strcasecmp(r.fileName, fileName) == 0) return r.bitmap;
+    if (sameName(r.fileName, fileName)) return r.bitmap;
 
   // Made with the toolkit's key colour in force now (pure green once an editor exists).
   CBitmap* bitmap = new CBitmap;
   char path[kMaxPath];
   if (isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr) &&
-      pictureFits(path, fileName, loadedPixels) && loadBitmapFile(bitmap, path))
+      pictureFits(path, fileName, loadedPixels, pixelBudget) && loadBitmapFile(bitmap, path))
     loadedPixels += static_cast<long long>(bitmap->getWidth()) * bitmap->getHeight();
 
   // A name too long for the record cannot be loaded either (its path would not fit), so the

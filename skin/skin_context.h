@@ -57,7 +57,7 @@ class SkinContext {
   // by name (any letter case); never null. A name that cannot be loaded gives an empty bitmap
   // (0 x 0) without a message. Names are resolved inside the skin folder only: an absolute name
   // or one with a ".." component is a file that cannot be loaded. A file whose picture is larger
-  // than a bitmap may be, or that would take the load's bitmaps beyond kMaxSkinPixels in total,
+  // than a bitmap may be, or that would take the load's bitmaps beyond pixelBudget in total,
   // is not loaded either, and that is reported (caption "Skin Error").
   VSTGUI::CBitmap* getSkinBitmap(const char* fileName);
 
@@ -68,8 +68,10 @@ class SkinContext {
   bool backgroundOnly = false;
   SymbolTable constants;
 
-  // The pixels of every bitmap loaded in this load; a skin may not load more than this.
+  // The pixels of every bitmap loaded in this load; a skin may not load more than pixelBudget
+  // (kMaxSkinPixels: 256 MB of pictures).
   static constexpr long long kMaxSkinPixels = 64LL * 1024 * 1024;
+  long long pixelBudget = kMaxSkinPixels;
   long long loadedPixels = 0;
   // A control element met without a frame has been reported in this load.
   bool missingFrameReported = false;

@@ -33,8 +33,8 @@ bool defineItem(const char* item, size_t length, SymbolTable& constants, double&
   if (!std::strchr(statement, '=')) {
     // A bare name numbers itself on from the counter.
     char assignment[kMaxConstantAssignment + 1];
-    const int written = std::snprintf(assignment, sizeof assignment, "%s = %ld", statement,
-                                      skinWhole(counter + 1));
+    const int written =
+        std::snprintf(assignment, sizeof assignment, "%s = %ld", statement, skinWhole(counter + 1));
     if (written < 0 || written >= static_cast<int>(sizeof assignment)) return false;
     std::strcpy(statement, assignment);
   }
@@ -99,9 +99,10 @@ bool parseSkinColour(const char* text, VSTGUI::CColor& colour) {
   if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
   if (hexDigit(*text) < 0) return false;
   uint32_t v = 0;
-  for (; hexDigit(*text) >= 0; ++text) v = ((v << 4) | static_cast<uint32_t>(hexDigit(*text))) & 0xffffffu;
-  colour = VSTGUI::MakeCColor(static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v), 0);
+  for (; hexDigit(*text) >= 0; ++text)
+    v = ((v << 4) | static_cast<uint32_t>(hexDigit(*text))) & 0xffffffu;
+  colour = VSTGUI::MakeCColor(static_cast<unsigned char>(v >> 16),
+                              static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v), 0);
   return true;
 }
 

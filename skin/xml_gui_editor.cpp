@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
@@ -12,6 +11,7 @@
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffect.h"
+#include "skin/same_name.h"
 #include "skin/skin_build.h"
 #include "skin/skin_locator.h"
 
@@ -86,14 +86,14 @@ bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
     showMessage("Missing file", context.skinFile);
     return false;
   }
-  if (strcasecmp(document->name, "GUI") != 0) {
+  if (!sameName(document->name, "GUI")) {
     showMessage("XML error", "<GUI> node missing");
     freeXmlTree(document);
     return false;
   }
   for (const XmlNode* element = document->children; element; element = element->next) {
     if (backgroundOnly) {
-      if (strcasecmp(element->name, "background") != 0) continue;
+      if (!sameName(element->name, "background")) continue;
       SkinAttributes attributes(element);
       createSkinElement(element->name, attributes, context);
       continue;
@@ -124,9 +124,7 @@ void xmlGuiEditor::addSkinName(const char* name) {
 
 // ---- Lookups
 
-long xmlGuiEditor::parameterCount() const {
-  return effect ? effect->getAeffect()->numParams : 0;
-}
+long xmlGuiEditor::parameterCount() const { return effect ? effect->getAeffect()->numParams : 0; }
 
 CControl* xmlGuiEditor::findControl(long id) const {
   if (!frame) return nullptr;
@@ -254,7 +252,7 @@ void xmlGuiEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
         effect->setParameter(entry.parameterIndex, entry.value);
     pControl->setValue(0);
   } else if (id == kSkinSelectorId) {
-    // The skin chosen keeps showing; remembering it is the skin selector's part.
+    // The skin chosen keeps showing; remembering the choice is left to the skin selector's code.
   } else {
     onCommandControl(pContext, pControl);
   }

@@ -33,7 +33,7 @@ class COptionMenu;
 class CParamDisplay;
 class CSlider;
 class CVuMeter;
-}
+}  // namespace VSTGUI
 class CParamDisplayLink;
 class CDisplay;
 

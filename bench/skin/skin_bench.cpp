@@ -35,9 +35,12 @@ class SixtyControlSkin {
     std::filesystem::create_directories(skin);
     setenv("XDG_DATA_DIRS", root.c_str(), 1);
     write("bg.bmp", bmpBytes(640, 420, [](long x, long y) { return rgb(x % 256, y % 256, 60); }));
-    write("strip.bmp", bmpBytes(32, 32 * 31, [](long x, long y) { return rgb(x * 8, (y / 32) * 8, 90); }));
+    write("strip.bmp",
+          bmpBytes(32, 32 * 31, [](long x, long y) { return rgb(x * 8, (y / 32) * 8, 90); }));
     write("handle.bmp", bmpBytes(10, 16, [](long, long) { return rgb(200, 60, 60); }));
-    write("onoff.bmp", bmpBytes(30, 40, [](long, long y) { return y < 20 ? rgb(60, 20, 20) : rgb(60, 220, 90); }));
+    write("onoff.bmp", bmpBytes(30, 40, [](long, long y) {
+            return y < 20 ? rgb(60, 20, 20) : rgb(60, 220, 90);
+          }));
     std::string doc = "<GUI><background filename=\"bg.bmp\"/>";
     for (int i = 0; i < 15; i++)
       doc += "<knob x=\"" + std::to_string(10 + i * 40) + "\" y=\"10\" w=\"32\" h=\"32\" id=\"" +
@@ -46,19 +49,22 @@ class SixtyControlSkin {
       doc += "<slider x=\"10\" y=\"" + std::to_string(60 + i * 18) + "\" len=\"200\" id=\"" +
              std::to_string(i % 8) + "\" bitmap_handle=\"handle.bmp\"/>";
     for (int i = 0; i < 10; i++)
-      doc += "<onoff x=\"" + std::to_string(240 + i * 36) + "\" y=\"60\" id=\"" + std::to_string(i % 8) +
-             "\" bitmap_handle=\"onoff.bmp\"/>";
+      doc += "<onoff x=\"" + std::to_string(240 + i * 36) + "\" y=\"60\" id=\"" +
+             std::to_string(i % 8) + "\" bitmap_handle=\"onoff.bmp\"/>";
     for (int i = 0; i < 10; i++)
-      doc += "<autodisp x=\"240\" y=\"" + std::to_string(100 + i * 22) + "\" w=\"90\" h=\"18\" id=\"" +
-             std::to_string(100 + i) + "\" link=\"" + std::to_string(i % 8) + "\"/>";
+      doc += "<autodisp x=\"240\" y=\"" + std::to_string(100 + i * 22) +
+             "\" w=\"90\" h=\"18\" id=\"" + std::to_string(100 + i) + "\" link=\"" +
+             std::to_string(i % 8) + "\"/>";
     doc += "<anydisp x=\"340\" y=\"210\" w=\"120\" h=\"18\"/>";
     for (int i = 0; i < 4; i++)
-      doc += "<display x=\"340\" y=\"" + std::to_string(100 + i * 22) + "\" w=\"120\" h=\"18\" id=\"" +
-             std::to_string(200 + i) + "\" text=\"Display " + std::to_string(i) + "\"/>";
+      doc += "<display x=\"340\" y=\"" + std::to_string(100 + i * 22) +
+             "\" w=\"120\" h=\"18\" id=\"" + std::to_string(200 + i) + "\" text=\"Display " +
+             std::to_string(i) + "\"/>";
     for (int i = 0; i < 5; i++)
-      doc += "<optionmenu x=\"480\" y=\"" + std::to_string(100 + i * 22) +
-             "\" w=\"120\" h=\"18\" id=\"" + std::to_string(i + 3) +
-             "\"><list><entry>One</entry><entry>Two</entry><entry>Three</entry></list></optionmenu>";
+      doc +=
+          "<optionmenu x=\"480\" y=\"" + std::to_string(100 + i * 22) +
+          "\" w=\"120\" h=\"18\" id=\"" + std::to_string(i + 3) +
+          "\"><list><entry>One</entry><entry>Two</entry><entry>Three</entry></list></optionmenu>";
     write("skin.xml", doc + "</GUI>");
   }
   ~SixtyControlSkin() {

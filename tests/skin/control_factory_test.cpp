@@ -24,8 +24,8 @@ Built buildOne(SkinRig& r, const std::string& element) {
 
 CPoint travel(CSlider* s) {
   const bool horizontal = s->getStyle() & kHorizontal;
-  const CCoord start = horizontal ? s->size.left + s->getOffsetHandle().h
-                                  : s->size.top + s->getOffsetHandle().v;
+  const CCoord start =
+      horizontal ? s->size.left + s->getOffsetHandle().h : s->size.top + s->getOffsetHandle().v;
   return CPoint(start, start + s->getRange());
 }
 
@@ -35,7 +35,8 @@ TEST(ControlFactory, ElementNamesMatchInAnyCase) {
   for (const char* name : {"slider", "SLIDER", "Slider", "sLiDeR"}) {
     SkinRig r;
     r.writeBmp("h.bmp", 12, 30, rgb(200, 0, 0));
-    buildOne(r, std::string("<") + name + " x=\"10\" y=\"20\" len=\"100\" id=\"1\" bitmap_handle=\"h.bmp\"/>");
+    buildOne(r, std::string("<") + name +
+                    " x=\"10\" y=\"20\" len=\"100\" id=\"1\" bitmap_handle=\"h.bmp\"/>");
     EXPECT_NE(r.view<CSlider>(0), nullptr) << name;
   }
   for (const char* ignored : {"BRK", "brk", "nothing", "envdisp"}) {
@@ -65,8 +66,9 @@ TEST(ControlFactory, SliderGeometry) {
   for (const Case& c : cases) {
     SkinRig r;
     r.writeBmp("h.bmp", 12, 30, rgb(200, 0, 0));
-    buildOne(r, std::string("<slider x=\"10\" y=\"20\" len=\"100\" id=\"1\" bitmap_handle=\"h.bmp\" ") +
-                    c.attributes + "/>");
+    buildOne(
+        r, std::string("<slider x=\"10\" y=\"20\" len=\"100\" id=\"1\" bitmap_handle=\"h.bmp\" ") +
+               c.attributes + "/>");
     CSlider* s = r.view<CSlider>(0);
     ASSERT_NE(s, nullptr) << c.attributes;
     EXPECT_EQ(dynamic_cast<CFillSlider*>(s) != nullptr, c.fill) << c.attributes;
@@ -79,9 +81,10 @@ TEST(ControlFactory, SliderGeometry) {
 TEST(ControlFactory, SliderFinishingSteps) {
   SkinRig r;
   r.writeBmp("h.bmp", 12, 30, rgb(200, 0, 0));
-  r.build("<slider x=\"0\" y=\"0\" len=\"100\" id=\"2\" bitmap_handle=\"h.bmp\" default=\"0.3\" "
-          "finestep=\"40\" fillstart=\"1\" centered=\"1\"/>"
-          "<slider x=\"0\" y=\"40\" len=\"100\" id=\"2\" bitmap_handle=\"h.bmp\" default=\"nosuch\"/>");
+  r.build(
+      "<slider x=\"0\" y=\"0\" len=\"100\" id=\"2\" bitmap_handle=\"h.bmp\" default=\"0.3\" "
+      "finestep=\"40\" fillstart=\"1\" centered=\"1\"/>"
+      "<slider x=\"0\" y=\"40\" len=\"100\" id=\"2\" bitmap_handle=\"h.bmp\" default=\"nosuch\"/>");
   r.effect->values[2] = 0.6f;
   messages().clear();
   r.editor->close();
@@ -96,8 +99,9 @@ TEST(ControlFactory, SliderFinishingSteps) {
   auto* plain = r.view<CSlider>(1);
   EXPECT_FLOAT_EQ(plain->getDefaultValue(), 0.5f);
   EXPECT_FLOAT_EQ(plain->getZoomFactor(), 10.f);
-  EXPECT_EQ(messageTexts(), std::vector<std::string>(
-                                {"Skin Error: Error calculating value of tag default for object slider"}));
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>(
+                {"Skin Error: Error calculating value of tag default for object slider"}));
 }
 
 TEST(ControlFactory, KnobsPlainAndAnimated) {
@@ -107,17 +111,17 @@ TEST(ControlFactory, KnobsPlainAndAnimated) {
     long frames;
     int transparency;  // -1: the toolkit's own setting
   } cases[] = {
-      {"stackbmp=\"Yes\"", true, 32, -1},
-      {"stackbmp=\"1\" transparent=\"y\"", true, 32, 1},
-      {"stackbmp=\"no\"", false, 0, -1},
-      {"transparent=\"x\"", false, 0, 0},
+      {"stackbmp=\"Yes\"", true, 32, -1},   {"stackbmp=\"1\" transparent=\"y\"", true, 32, 1},
+      {"stackbmp=\"no\"", false, 0, -1},    {"transparent=\"x\"", false, 0, 0},
       {"transparent=\"Yes\"", false, 0, 1},
   };
   for (const Case& c : cases) {
     SkinRig r;
     r.writeBmp("strip.bmp", 32, 1024, rgb(0, 0, 200));
-    buildOne(r, std::string("<knob x=\"4\" y=\"6\" w=\"32\" h=\"32\" id=\"3\" bitmap_handle=\"strip.bmp\" ") +
-                    c.attributes + "/>");
+    buildOne(r,
+             std::string(
+                 "<knob x=\"4\" y=\"6\" w=\"32\" h=\"32\" id=\"3\" bitmap_handle=\"strip.bmp\" ") +
+                 c.attributes + "/>");
     CKnob* k = r.view<CKnob>(0);
     ASSERT_NE(k, nullptr) << c.attributes;
     EXPECT_EQ(k->size, CRect(4, 6, 36, 38));
@@ -196,12 +200,14 @@ TEST(ControlFactory, OptionMenuEntries) {
 
 TEST(ControlFactory, DisplaysAndTheirLinks) {
   SkinRig r;
-  r.build("<autodisp x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"60\" link=\"7\"/>"
-          "<autodisp x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"61\" link=\"8\"/>"
-          "<display x=\"0\" y=\"20\" w=\"40\" h=\"10\" id=\"62\"/>"
-          "<display x=\"50\" y=\"20\" w=\"40\" h=\"10\" id=\"63\" text=\"Gate\" transparent=\"no\"/>"
-          "<DispVMouse x=\"0\" y=\"40\" w=\"40\" h=\"10\" id=\"64\" param=\"2\" mmul=\"0\" mdiv=\"9000\"/>"
-          "<dispvmouse x=\"0\" y=\"60\" w=\"40\" h=\"10\" id=\"65\" param=\"9\" mmul=\"0.5\"/>");
+  r.build(
+      "<autodisp x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"60\" link=\"7\"/>"
+      "<autodisp x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"61\" link=\"8\"/>"
+      "<display x=\"0\" y=\"20\" w=\"40\" h=\"10\" id=\"62\"/>"
+      "<display x=\"50\" y=\"20\" w=\"40\" h=\"10\" id=\"63\" text=\"Gate\" transparent=\"no\"/>"
+      "<DispVMouse x=\"0\" y=\"40\" w=\"40\" h=\"10\" id=\"64\" param=\"2\" mmul=\"0\" "
+      "mdiv=\"9000\"/>"
+      "<dispvmouse x=\"0\" y=\"60\" w=\"40\" h=\"10\" id=\"65\" param=\"9\" mmul=\"0.5\"/>");
   EXPECT_EQ(messageTexts(),
             std::vector<std::string>(
                 {"Skin Error: Error attempting to link a display to an invalid parameter id"}));
@@ -225,9 +231,10 @@ TEST(ControlFactory, DisplaysAndTheirLinks) {
 
 TEST(ControlFactory, DisplayStyle) {
   SkinRig r;
-  r.build("<display x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"1\" font=\"2\" halign=\"2\" txtface=\"3\" "
-          "fontcolor=\"FF8000\" backcolor=\"FF\" framecolor=\"0x102030\" shadowcolor=\"nohex\"/>"
-          "<display x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"2\" font=\"9\" halign=\"7\"/>");
+  r.build(
+      "<display x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"1\" font=\"2\" halign=\"2\" txtface=\"3\" "
+      "fontcolor=\"FF8000\" backcolor=\"FF\" framecolor=\"0x102030\" shadowcolor=\"nohex\"/>"
+      "<display x=\"0\" y=\"0\" w=\"40\" h=\"10\" id=\"2\" font=\"9\" halign=\"7\"/>");
   CDisplay* d = r.view<CDisplay>(0);
   EXPECT_EQ(d->getFont(), kNormalFontBig);
   EXPECT_EQ(d->getHoriAlign(), kRightText);
@@ -238,8 +245,9 @@ TEST(ControlFactory, DisplayStyle) {
   EXPECT_EQ(d->getShadowColor(), kRedCColor);  // left as it was
   EXPECT_EQ(r.view<CDisplay>(1)->getFont(), kSystemFont);
   EXPECT_EQ(r.view<CDisplay>(1)->getHoriAlign(), kLeftText);
-  EXPECT_EQ(messageTexts(), std::vector<std::string>(
-                                {"Skin Error: Error calculating value of tag shadowcolor for object display"}));
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>(
+                {"Skin Error: Error calculating value of tag shadowcolor for object display"}));
 }
 
 TEST(ControlFactory, AboutBoxesAndMeters) {
@@ -247,9 +255,11 @@ TEST(ControlFactory, AboutBoxesAndMeters) {
   r.writeBmp("pop.bmp", 100, 40, rgb(250, 250, 250));
   r.writeBmp("on.bmp", 10, 50, rgb(0, 255, 0));
   std::string skin;
-  for (int i = 0; i < 5; i++) skin += "<about x=\"0\" y=\"0\" w=\"10\" h=\"10\" bitmap_pop=\"pop.bmp\"/>";
-  skin += "<vumeter x=\"150\" y=\"10\" id=\"2058\" leds=\"10\" style=\"2\" bitmap_off=\"off.bmp\" "
-          "bitmap_on=\"on.bmp\"/>";
+  for (int i = 0; i < 5; i++)
+    skin += "<about x=\"0\" y=\"0\" w=\"10\" h=\"10\" bitmap_pop=\"pop.bmp\"/>";
+  skin +=
+      "<vumeter x=\"150\" y=\"10\" id=\"2058\" leds=\"10\" style=\"2\" bitmap_off=\"off.bmp\" "
+      "bitmap_on=\"on.bmp\"/>";
   r.build(skin);
   ASSERT_EQ(r.editor->getAboutCount(), 4);
   auto* first = dynamic_cast<CAbout*>(r.editor->getAboutView(0));
@@ -273,11 +283,14 @@ TEST(ControlFactory, RefusedElements) {
     const char* element;
     const char* message;
   } cases[] = {
-      {"<slider x=\"0\" y=\"0\" id=\"1\" bitmap_handle=\"h.bmp\"/>", "Missing tag len for object slider"},
-      {"<slider x=\"0\" y=\"0\" len=\"10\" id=\"1\"/>", "Missing tag bitmap_handle for object slider"},
+      {"<slider x=\"0\" y=\"0\" id=\"1\" bitmap_handle=\"h.bmp\"/>",
+       "Missing tag len for object slider"},
+      {"<slider x=\"0\" y=\"0\" len=\"10\" id=\"1\"/>",
+       "Missing tag bitmap_handle for object slider"},
       {"<slider x=\"0\" y=\"0\" len=\"10\" id=\"1\" style=\"nosuch\" bitmap_handle=\"h.bmp\"/>",
        "Error calculating value of tag style for object slider"},
-      {"<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" id=\"-1\"/>", "Invalid value of tag id for object knob"},
+      {"<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" id=\"-1\"/>",
+       "Invalid value of tag id for object knob"},
       {"<knob x=\"0\" y=\"0\" w=\"10\" h=\"0.5\" id=\"1\" stackbmp=\"y\" bitmap_handle=\"h.bmp\"/>",
        "Invalid value of tag h for object knob"},
       {"<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" id=\"1\" stackbmp=\"y\"/>",
@@ -293,7 +306,8 @@ TEST(ControlFactory, RefusedElements) {
   for (const Case& c : cases) {
     SkinRig r;
     r.writeBmp("h.bmp", 12, 30, rgb(200, 0, 0));
-    const Built b = buildOne(r, std::string(c.element) + "<display x=\"0\" y=\"0\" w=\"1\" h=\"1\" id=\"9\"/>");
+    const Built b =
+        buildOne(r, std::string(c.element) + "<display x=\"0\" y=\"0\" w=\"1\" h=\"1\" id=\"9\"/>");
     EXPECT_EQ(b.views, 1) << c.element;  // only the display after it
     EXPECT_EQ(b.messages, std::vector<std::string>({std::string("Skin Error: ") + c.message}));
   }
@@ -301,9 +315,10 @@ TEST(ControlFactory, RefusedElements) {
 
 TEST(ControlFactory, ConstantsFeedLaterAttributes) {
   SkinRig r;
-  r.build("<CONSTANTS>LEFT = 12, ID_A\nID_B</CONSTANTS>"
-          "<display x=\"LEFT + 3\" y=\"TOP = 4\" w=\"10\" h=\"10\" id=\"ID_B\"/>"
-          "<display x=\"0\" y=\"TOP*2\" w=\"10\" h=\"10\" id=\"ID_A\"/>");
+  r.build(
+      "<CONSTANTS>LEFT = 12, ID_A\nID_B</CONSTANTS>"
+      "<display x=\"LEFT + 3\" y=\"TOP = 4\" w=\"10\" h=\"10\" id=\"ID_B\"/>"
+      "<display x=\"0\" y=\"TOP*2\" w=\"10\" h=\"10\" id=\"ID_A\"/>");
   EXPECT_EQ(r.view<CDisplay>(0)->size, CRect(15, 4, 25, 14));
   EXPECT_EQ(r.view<CDisplay>(0)->getTag(), 14);
   EXPECT_EQ(r.view<CDisplay>(1)->size.top, 8);
@@ -316,11 +331,14 @@ TEST(ControlFactory, BitmapsAreSharedWithinALoadAndStayInTheSkinFolder) {
   r.writeBmp("b.bmp", 40, 60, rgb(0, 90, 0));
   r.writeFile("../outside.bmp", bmpBytes(40, 60, [](long, long) { return rgb(1, 1, 1); }));
   const std::string outside = r.root + "/Vantrel/TM1/Skins/outside.bmp";
-  r.build("<onoff x=\"0\" y=\"0\" id=\"1\" bitmap_handle=\"b.bmp\"/>"
-          "<onoff x=\"50\" y=\"0\" id=\"2\" bitmap_handle=\"B.BMP\"/>"
-          "<onoff x=\"0\" y=\"40\" id=\"3\" bitmap_handle=\"../outside.bmp\"/>"
-          "<onoff x=\"0\" y=\"60\" id=\"4\" bitmap_handle=\"" + outside + "\"/>"
-          "<onoff x=\"0\" y=\"80\" id=\"5\" bitmap_handle=\"missing.bmp\"/>");
+  r.build(
+      "<onoff x=\"0\" y=\"0\" id=\"1\" bitmap_handle=\"b.bmp\"/>"
+      "<onoff x=\"50\" y=\"0\" id=\"2\" bitmap_handle=\"B.BMP\"/>"
+      "<onoff x=\"0\" y=\"40\" id=\"3\" bitmap_handle=\"../outside.bmp\"/>"
+      "<onoff x=\"0\" y=\"60\" id=\"4\" bitmap_handle=\"" +
+      outside +
+      "\"/>"
+      "<onoff x=\"0\" y=\"80\" id=\"5\" bitmap_handle=\"missing.bmp\"/>");
   CBitmap* a = r.view<CControl>(0)->getBackground();
   EXPECT_EQ(a, r.view<CControl>(1)->getBackground());
   EXPECT_EQ(a->getNbReference(), 2);  // the cache let go of its reference at the end of the load
@@ -351,8 +369,10 @@ TEST(ControlFactory, AbsurdBitmapsAreRefusedBeforeLoading) {
 
 TEST(ControlFactory, ControlsNeedTheBackgroundFirst) {
   SkinRig s;
-  s.writeSkin("<display x=\"0\" y=\"0\" w=\"1\" h=\"1\" id=\"9\"/><knob x=\"0\" y=\"0\" w=\"1\" h=\"1\" id=\"9\"/>"
-              "<CONSTANTS>A</CONSTANTS><update src=\"1\" dst=\"2\"/>");
+  s.writeSkin(
+      "<display x=\"0\" y=\"0\" w=\"1\" h=\"1\" id=\"9\"/><knob x=\"0\" y=\"0\" w=\"1\" h=\"1\" "
+      "id=\"9\"/>"
+      "<CONSTANTS>A</CONSTANTS><update src=\"1\" dst=\"2\"/>");
   s.makeEditor();
   messages().clear();
   EXPECT_TRUE(s.editor->open(nullptr));

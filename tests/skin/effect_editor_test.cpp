@@ -10,10 +10,11 @@ using namespace skintest;
 TEST(EffectEditor, ParametersAndProgramsReachTheSkin) {
   SkinRig r;
   r.writeBmp("bg.bmp", 300, 120, rgb(5, 5, 5));
-  r.writeSkin("<background filename=\"bg.bmp\"/>"
-              "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
-              "<optionmenu x=\"30\" y=\"0\" w=\"60\" h=\"12\" id=\"4\"><list><entry>OFF</entry>"
-              "<entry>Pattern</entry><entry>Quarter</entry><entry>Octave</entry></list></optionmenu>");
+  r.writeSkin(
+      "<background filename=\"bg.bmp\"/>"
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<optionmenu x=\"30\" y=\"0\" w=\"60\" h=\"12\" id=\"4\"><list><entry>OFF</entry>"
+      "<entry>Pattern</entry><entry>Quarter</entry><entry>Octave</entry></list></optionmenu>");
   VstXSynth fx(&recordingHost);
   AEffect* e = fx.getAeffect();
   EXPECT_TRUE(e->flags & effFlagsHasEditor);

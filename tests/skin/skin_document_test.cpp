@@ -2,6 +2,7 @@
 // the controls and the effect both ways, the redraw queue, locking and retargeting, idle.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "controls/cdisplay.h"
@@ -84,11 +85,12 @@ TEST(SkinDocument, DocumentProblemsAreReportedAtConstructionAndAtOpen) {
 
 TEST(SkinDocument, ParametersReachTheirControlsAndUnboundOnesTheHook) {
   SkinRig r;
-  r.build("<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
-          "<knob x=\"30\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
-          "<knob x=\"60\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
-          "<display x=\"0\" y=\"40\" w=\"40\" h=\"10\" id=\"50\"/>"
-          "<update src=\"2\" dst=\"50\"/>");
+  r.build(
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<knob x=\"30\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
+      "<knob x=\"60\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
+      "<display x=\"0\" y=\"40\" w=\"40\" h=\"10\" id=\"50\"/>"
+      "<update src=\"2\" dst=\"50\"/>");
   ASSERT_NE(r.frame, nullptr);
   r.frame->draw();  // nothing dirty
   CControl* one = r.view<CControl>(0);
@@ -130,10 +132,10 @@ TEST(SkinDocument, SteppedMenusConvertBothWays) {
     bool sends;
     float sent;
   } cases[] = {
-      {4, 0.5f, 2.f, 3, true, 1.f},       // 0.5 * 3 + 0.5 = 2.0
-      {3, 0.74f, 1.f, 2, true, 1.f},      // 1.48 + 0.5 = 1.98
+      {4, 0.5f, 2.f, 3, true, 1.f},   // 0.5 * 3 + 0.5 = 2.0
+      {3, 0.74f, 1.f, 2, true, 1.f},  // 1.48 + 0.5 = 1.98
       {3, 1.f, 2.f, 1, true, 0.5f},
-      {1, 0.3f, 0.f, 0, false, 0.f},      // a single entry sends nothing
+      {1, 0.3f, 0.f, 0, false, 0.f},  // a single entry sends nothing
   };
   for (const Case& c : cases) {
     SkinRig r;
@@ -162,9 +164,10 @@ TEST(SkinDocument, SteppedMenusConvertBothWays) {
 
 TEST(SkinDocument, ChoicesGoByIdToTheEffectOrTheDerivedEditor) {
   SkinRig r;
-  r.build(menu(2100, 3) + "<kick x=\"50\" y=\"0\" id=\"2052\" bitmap_handle=\"k.bmp\"/>" +
-          "<onoff x=\"80\" y=\"0\" id=\"6\" bitmap_handle=\"k.bmp\"/>" +
-          "<display x=\"0\" y=\"40\" w=\"40\" h=\"10\" id=\"77\"/><update src=\"2100\" dst=\"77\"/>");
+  r.build(
+      menu(2100, 3) + "<kick x=\"50\" y=\"0\" id=\"2052\" bitmap_handle=\"k.bmp\"/>" +
+      "<onoff x=\"80\" y=\"0\" id=\"6\" bitmap_handle=\"k.bmp\"/>" +
+      "<display x=\"0\" y=\"40\" w=\"40\" h=\"10\" id=\"77\"/><update src=\"2100\" dst=\"77\"/>");
   COptionMenu* m = r.view<COptionMenu>(0);
   ASSERT_NE(m, nullptr);
   EXPECT_FLOAT_EQ(m->getValue(), 0.f);
@@ -175,7 +178,7 @@ TEST(SkinDocument, ChoicesGoByIdToTheEffectOrTheDerivedEditor) {
   EXPECT_EQ(r.editor->commands, std::vector<long>({2100}));
   EXPECT_TRUE(automations().empty());
   EXPECT_TRUE(r.view<CControl>(3)->isDirty());  // the pair's target
-  EXPECT_FALSE(m->isDirty());                    // drawn at once
+  EXPECT_FALSE(m->isDirty());                   // drawn at once
 
   CControl* button = r.view<CControl>(2);
   button->setValue(1);
@@ -219,12 +222,13 @@ TEST(SkinDocument, RedrawQueueDropsRepeatsAndHoldsAtMost255) {
 
 TEST(SkinDocument, LockedViewsAreLeftAloneByRetargeting) {
   SkinRig r;
-  r.build("<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
-          "<let lockids=\"1\"/>"
-          "<knob x=\"30\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
-          "<autodisp x=\"0\" y=\"30\" w=\"40\" h=\"10\" id=\"60\" link=\"1\"/>"
-          "<let/>"  // toggles it off again
-          "<knob x=\"60\" y=\"0\" w=\"20\" h=\"20\" id=\"3\"/>");
+  r.build(
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<let lockids=\"1\"/>"
+      "<knob x=\"30\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<autodisp x=\"0\" y=\"30\" w=\"40\" h=\"10\" id=\"60\" link=\"1\"/>"
+      "<let/>"  // toggles it off again
+      "<knob x=\"60\" y=\"0\" w=\"20\" h=\"20\" id=\"3\"/>");
   ASSERT_EQ(r.editor->getLockedViews().count(), 2);
   EXPECT_EQ(r.editor->getLockedViews()[0], r.frame->getView(1));
   EXPECT_EQ(r.editor->getLockedViews()[1], r.frame->getView(2));
@@ -234,7 +238,7 @@ TEST(SkinDocument, LockedViewsAreLeftAloneByRetargeting) {
   r.editor->retargetControls(1, 4);
   EXPECT_EQ(r.view<CControl>(0)->getTag(), 4);
   EXPECT_FLOAT_EQ(r.view<CControl>(0)->getValue(), 0.8f);
-  EXPECT_EQ(r.view<CControl>(1)->getTag(), 1);  // locked
+  EXPECT_EQ(r.view<CControl>(1)->getTag(), 1);                       // locked
   EXPECT_EQ(r.view<CParamDisplayLink>(2)->getLinkedParameter(), 4);  // locked, still moved
   EXPECT_EQ(r.view<CControl>(3)->getTag(), 3);
 }
@@ -270,9 +274,10 @@ TEST(SkinDocument, ReopeningRebuildsTheListsOnce) {
 
 TEST(SkinDocument, IdleRefreshesLinkedAndHoverDisplays) {
   SkinRig r;
-  r.build("<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
-          "<autodisp x=\"0\" y=\"30\" w=\"40\" h=\"10\" id=\"60\" link=\"5\"/>"
-          "<anydisp x=\"100\" y=\"30\" w=\"60\" h=\"10\"/>");
+  r.build(
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
+      "<autodisp x=\"0\" y=\"30\" w=\"40\" h=\"10\" id=\"60\" link=\"5\"/>"
+      "<anydisp x=\"100\" y=\"30\" w=\"60\" h=\"10\"/>");
   CParamDisplayLink* link = r.view<CParamDisplayLink>(1);
   CDisplay* hover = r.view<CDisplay>(2);
   ASSERT_EQ(r.editor->getHoverDisplay(), hover);
@@ -308,4 +313,31 @@ TEST(SkinDocument, ChangesFromAnotherThreadWaitForIdle) {
   std::thread([&] { r.editor->programChanged(0.f); }).join();
   r.idle();
   EXPECT_FLOAT_EQ(knob->getValue(), 0.2f);
+}
+
+// Another thread sets parameters all the time while the editor opens, idles and closes: no view is
+// touched from that thread (a ThreadSanitizer build of this test stays silent).
+TEST(SkinDocument, ParametersFromAnotherThreadWhileTheEditorComesAndGoes) {
+  SkinRig r;
+  r.build(
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<autodisp x=\"0\" y=\"30\" w=\"40\" h=\"10\" id=\"60\" link=\"1\"/>");
+  std::atomic<bool> stop{false};
+  std::thread automation([&] {
+    for (int i = 0; !stop; i++) {
+      r.effect->setParameter(1, (i % 100) / 100.f);
+      r.editor->programChanged(0.f);
+    }
+  });
+  for (int cycle = 0; cycle < 20; cycle++) {
+    ASSERT_TRUE(r.editor->open(nullptr));
+    for (int i = 0; i < 5; i++) r.idle();
+    r.editor->close();
+  }
+  stop = true;
+  automation.join();
+  r.editor->open(nullptr);
+  r.idle();
+  EXPECT_FLOAT_EQ(dynamic_cast<CControl*>(r.editor->getFrame()->getView(0))->getValue(),
+                  r.effect->values[1]);
 }

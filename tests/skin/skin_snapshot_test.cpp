@@ -16,7 +16,7 @@ namespace {
 
 std::string buildFolder() {
   const char* dir = std::getenv("TM1_BUILD_DIR");
-  return dir ? dir : ".";
+  return dir ? dir : TM1_SKIN_OUTPUT_DIR;
 }
 
 }  // namespace
@@ -33,7 +33,8 @@ TEST(SkinSnapshot, OneOfEveryElement) {
   CFrame* frame = r.editor->getFrame();
   ASSERT_EQ(frame->getNbViews(), 21);
   for (long i = 0; i < frame->getNbViews(); i++)
-    if (auto* meter = dynamic_cast<CVuMeter*>(frame->getView(i))) meter->setValue(i % 2 ? 0.4f : 0.8f);
+    if (auto* meter = dynamic_cast<CVuMeter*>(frame->getView(i)))
+      meter->setValue(i % 2 ? 0.4f : 0.8f);
   r.input.add(0, CPoint(300, 40));  // the mouse over the animated knob: the hover display shows it
   frame->setInputSource(&r.input);
   r.idle();

@@ -3,6 +3,7 @@
 // the plug-in's does, an editor that records its hooks, and a sink that records every message.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,13 +70,15 @@ class SkinEffect : public AudioEffectX {
     if (skinEditor) skinEditor->parameterChanged(index, v);
   }
   float getParameter(VstInt32 index) override {
-    return index >= 0 && index < 8 ? values[index] : 0.f;
+    return index >= 0 && index < 8 ? values[index].load() : 0.f;
   }
   void getParameterDisplay(VstInt32 index, char* text) override {
     text[0] = 0;
-    if (index >= 0 && index < 8) std::snprintf(text, 24, "v=%.2f", values[index]);
+    if (index >= 0 && index < 8)
+      std::snprintf(text, 24, "v=%.2f", static_cast<double>(values[index].load()));
   }
-  float values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  // Atomic, so that tests may set parameters from another thread while the editor reads them.
+  std::atomic<float> values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   xmlGuiEditor* skinEditor = nullptr;
 };
 
@@ -150,8 +153,10 @@ class SkinRig {
   ~SkinRig() {
     effect.reset();
     setMessageSink(previousSink);
-    if (hadOld) setenv("XDG_DATA_DIRS", oldValue.c_str(), 1);
-    else unsetenv("XDG_DATA_DIRS");
+    if (hadOld)
+      setenv("XDG_DATA_DIRS", oldValue.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_DIRS");
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -165,7 +170,9 @@ class SkinRig {
     writeFile(name, bmpBytes(w, h, [c](long, long) { return c; }));
   }
   // skin.xml holding the elements given inside <GUI>.
-  void writeSkin(const std::string& elements) { writeFile("skin.xml", "<GUI>" + elements + "</GUI>"); }
+  void writeSkin(const std::string& elements) {
+    writeFile("skin.xml", "<GUI>" + elements + "</GUI>");
+  }
 
   // The effect and its editor, constructed now (the editor reads the background).
   RecordingEditor* makeEditor() {
@@ -190,7 +197,9 @@ class SkinRig {
   T* view(long index) {
     return frame ? dynamic_cast<T*>(frame->getView(index)) : nullptr;
   }
-  void idle() { effect->getAeffect()->dispatcher(effect->getAeffect(), effEditIdle, 0, 0, nullptr, 0); }
+  void idle() {
+    effect->getAeffect()->dispatcher(effect->getAeffect(), effEditIdle, 0, 0, nullptr, 0);
+  }
 
   std::string root, skin;
   std::unique_ptr<SkinEffect> effect;

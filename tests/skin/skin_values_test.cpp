@@ -1,12 +1,13 @@
 // Skin values: attribute lookup and evaluation with their messages, constants lists, colours,
 // whole numbers, and the names a bitmap may have.
+#include "skin/skin_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "base/xml_reader.h"
-#include "skin/skin_values.h"
 #include "tests/skin/skin_test_rig.h"
 
 using namespace skintest;
@@ -45,9 +46,10 @@ TEST(SkinValues, LookupAndEvaluation) {
   EXPECT_EQ(v, -1);
   EXPECT_EQ(getSkinValue("slider", "len", e.attributes, false, v, context), kSkinValueFailed);
   EXPECT_EQ(getSkinValue("slider", "bad", e.attributes, true, v, context), kSkinValueFailed);
-  EXPECT_EQ(messageTexts(), std::vector<std::string>(
-                                {"Skin Error: Missing tag len for object slider",
-                                 "Skin Error: Error calculating value of tag bad for object slider"}));
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>(
+                {"Skin Error: Missing tag len for object slider",
+                 "Skin Error: Error calculating value of tag bad for object slider"}));
 }
 
 TEST(SkinValues, OverlongAttributesAreLeftOutAndReported) {
@@ -73,7 +75,7 @@ TEST(SkinValues, ConstantsNumberThemselves) {
       {"A = 1\nbad = nosuch\nC", {{"A", 1}, {"C", 2}}, 1},
       {"A = 10, B = A * 2, C", {{"B", 20}, {"C", 21}}, 0},
       {std::string(300, 'L') + " = 1, M", {{"M", 1}}, 1},  // an item beyond 255
-      {std::string(120, 'N') + ", M", {{"M", 1}}, 1},  // its assignment beyond 127
+      {std::string(120, 'N') + ", M", {{"M", 1}}, 1},      // its assignment beyond 127
   };
   for (const Case& c : cases) {
     SkinRig rig;
@@ -98,9 +100,10 @@ TEST(SkinValues, ColoursAreHexadecimalRgb) {
     bool ok;
     int r, g, b;
   } cases[] = {
-      {"FF8000", true, 255, 128, 0}, {"ff", true, 0, 0, 255},   {"0x00fF10", true, 0, 255, 16},
-      {"1ABCDEF", true, 0xab, 0xcd, 0xef}, {"12zz", true, 0, 0, 0x12}, {"zz", false, 0, 0, 0},
-      {"0x", false, 0, 0, 0},  {"", false, 0, 0, 0},
+      {"FF8000", true, 255, 128, 0},  {"ff", true, 0, 0, 255},
+      {"0x00fF10", true, 0, 255, 16}, {"1ABCDEF", true, 0xab, 0xcd, 0xef},
+      {"12zz", true, 0, 0, 0x12},     {"zz", false, 0, 0, 0},
+      {"0x", false, 0, 0, 0},         {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     CColor colour = rgb(9, 9, 9);
@@ -124,10 +127,41 @@ TEST(SkinValues, BitmapNamesStayInsideTheSkinFolder) {
     const char* name;
     bool inside;
   } cases[] = {
-      {"knob.bmp", true},      {"sub/knob.bmp", true},  {"..knob.bmp", true},
-      {"a..b/c.bmp", true},    {"", false},             {"/etc/passwd", false},
-      {"\\share\\x.bmp", false}, {"../x.bmp", false},   {"sub/../../x.bmp", false},
-      {"sub\\..\\x.bmp", false}, {"..", false},         {"sub/..", false},
+      {"knob.bmp", true},
+      {"sub/knob.bmp", true},
+      {"..knob.bmp", true},
+      {"a..b/c.bmp", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"\\share\\x.bmp", false},
+      {"../x.bmp", false},
+      {"sub/../../x.bmp", false},
+      {"sub\\..\\x.bmp", false},
+      {"..", false},
+      {"sub/..", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isSkinRelativeName(c.name), c.inside) << c.name;
+}
+
+// The load's bitmaps: found again by name, kept inside the skin folder, and within the load's
+// budget of pixels.
+TEST(SkinValues, BitmapCacheAndBudget) {
+  SkinRig rig;
+  rig.writeBmp("a.bmp", 8, 8, rgb(1, 2, 3));
+  rig.writeBmp("b.bmp", 8, 8, rgb(4, 5, 6));
+  rig.writeBmp("sub/c.bmp", 4, 4, rgb(7, 8, 9));
+  SkinContext context;
+  std::snprintf(context.skinFolder, sizeof context.skinFolder, "%s", rig.skin.c_str());
+  context.pixelBudget = 100;
+  CBitmap* a = context.getSkinBitmap("a.bmp");
+  EXPECT_EQ(a->getWidth(), 8);
+  EXPECT_EQ(context.getSkinBitmap("A.BMP"), a);
+  EXPECT_EQ(context.getSkinBitmap("sub/c.bmp")->getWidth(), 4);  // 64 + 16 pixels so far
+  CBitmap* b = context.getSkinBitmap("b.bmp");                    // 64 more would pass 100
+  EXPECT_EQ(b->getWidth(), 0);
+  EXPECT_EQ(context.getSkinBitmap("../skin/a.bmp")->getWidth(), 0);
+  EXPECT_EQ(context.getSkinBitmap("")->getWidth(), 0);
+  EXPECT_EQ(context.bitmapCache.count(), 5);
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>({"Skin Error: Bitmap b.bmp is beyond the skin's size limit"}));
 }

@@ -43,7 +43,8 @@ TEST(X11Editor, ClicksBecomeAutomationAndAutomationReachesThePixels) {
   if (!d) GTEST_SKIP() << "no X server";
   tm1test::XTestCalls xtest;
   int a, b, c, e;
-  if (!xtest.lib || !xtest.button || !xtest.motion || !xtest.query || !xtest.query(d, &a, &b, &c, &e)) {
+  if (!xtest.lib || !xtest.button || !xtest.motion || !xtest.query ||
+      !xtest.query(d, &a, &b, &c, &e)) {
     XCloseDisplay(d);
     GTEST_SKIP() << "no XTest extension";
   }
@@ -53,8 +54,9 @@ TEST(X11Editor, ClicksBecomeAutomationAndAutomationReachesThePixels) {
   SkinRig rig;
   rig.writeBmp("bg.bmp", 200, 100, rgb(10, 20, 30));
   rig.writeFile("button.bmp", bmpBytes(40, 60, [](long, long y) { return y < 30 ? kOff : kOn; }));
-  rig.writeSkin("<background filename=\"bg.bmp\"/>"
-                "<onoff x=\"20\" y=\"20\" id=\"7\" bitmap_handle=\"button.bmp\"/>");
+  rig.writeSkin(
+      "<background filename=\"bg.bmp\"/>"
+      "<onoff x=\"20\" y=\"20\" id=\"7\" bitmap_handle=\"button.bmp\"/>");
 
   PluginHost host;
   ASSERT_TRUE(host.load(pluginPath())) << host.error();
@@ -67,7 +69,8 @@ TEST(X11Editor, ClicksBecomeAutomationAndAutomationReachesThePixels) {
   EXPECT_EQ(rect->bottom, 100);
 
   Window parent = tm1test::makeHostWindow(d, 200, 100);
-  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 1);
+  ASSERT_EQ(
+      host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 1);
   const Window child = childOf(d, parent);
   ASSERT_NE(child, 0u);
   auto pixel = [&] { return tm1test::readPixel(d, child, 40, 35); };
