@@ -1,6 +1,8 @@
 // The host's state chunk: the whole bank, or the current program, as the records' own bytes.
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "plugin/parameter_values.h"
 #include "plugin/vstxsynth.h"
@@ -36,31 +38,39 @@ void sanitizeProgram(ProgramRecord& program) {
 }  // namespace
 
 // Hands the host a copy of the bank, or of the current program; it stays valid until the next
-// call.
+// call. The copy is read value by value from the live bank, which the audio side and the editor
+// may change meanwhile.
 VstInt32 VstXSynth::getChunk(void** data, bool isPreset) {
-  if (!programs || !chunkBuffer) return 0;
-  std::memcpy(chunkBuffer, programs, kBankSize);
+  if (!programs || !chunkBuffer || !data) return 0;
+  std::lock_guard<std::mutex> guard(chunkLock);
+  for (int p = 0; p < kNumPrograms; ++p) loadSharedProgram(programs[p], chunkBuffer[p]);
   if (isPreset) {
-    *data = &chunkBuffer[curProgram];
+    *data = &chunkBuffer[currentProgram.load(std::memory_order_relaxed)];
     return kProgramRecordSize;
   }
   *data = chunkBuffer;
   return kBankSize;
 }
 
-// Takes a bank or a program of exactly the record size; any other size changes nothing. The
-// current program is selected again so that the engine follows the new contents.
+// Takes a bank or a program of exactly the record size; any other size changes nothing. Each
+// record is brought into shape in a private copy before its values go into the live bank, so
+// the audio side never reads a value as it came; a program chunk lands in the program that was
+// current when the call began, as a whole, even if another thread selects a program meanwhile.
+// The current program is then selected again so that the engine follows the new contents.
 VstInt32 VstXSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   if (!programs || !data) return 0;
-  if (isPreset) {
-    if (byteSize != kProgramRecordSize) return 0;
-    std::memcpy(&programs[curProgram], data, kProgramRecordSize);
-    sanitizeProgram(programs[curProgram]);
-  } else {
-    if (byteSize != kBankSize) return 0;
-    std::memcpy(programs, data, kBankSize);
-    for (int p = 0; p < kNumPrograms; ++p) sanitizeProgram(programs[p]);
+  const int first = isPreset ? currentProgram.load(std::memory_order_relaxed) : 0;
+  const int count = isPreset ? 1 : kNumPrograms;
+  if (byteSize != count * kProgramRecordSize) return 0;
+  std::unique_ptr<ProgramRecord> staged(new (std::nothrow) ProgramRecord);
+  if (!staged) return 0;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (int p = 0; p < count; ++p) {
+    std::memcpy(staged.get(), bytes + static_cast<size_t>(p) * kProgramRecordSize,
+                kProgramRecordSize);
+    sanitizeProgram(*staged);
+    storeSharedProgram(programs[first + p], *staged);
   }
-  setProgram(curProgram);
+  setProgram(currentProgram.load(std::memory_order_relaxed));
   return 1;
 }
