@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/platform/whole_file.h"
 #include "host/vst/fxbank.h"
 #include "tools/host/plugin_host.h"
 
@@ -33,7 +34,7 @@ void put(std::vector<unsigned char>& out, size_t offset, uint32_t value) {
 
 // Files larger than this are not banks anyone wrote; refusing them keeps a stray path from
 // making the tool read gigabytes.
-constexpr long kMaxBankFileSize = 1L << 30;
+constexpr size_t kMaxBankFileSize = size_t{1} << 30;
 
 }  // namespace
 
@@ -170,28 +171,21 @@ std::vector<unsigned char> serializeBank(const BankFile& bank) {
 }
 
 bool readBankFile(const std::string& path, BankFile& bank, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot open bank " + path + ": " + std::strerror(errno);
-    return false;
-  }
   std::vector<unsigned char> data;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok && size > kMaxBankFileSize) {
-    std::fclose(file);
-    error = "bank " + path + " is too large to be a bank file";
-    return false;
-  }
-  if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = data.empty() || std::fread(data.data(), 1, data.size(), file) == data.size();
-  }
-  std::fclose(file);
-  if (!ok) {
-    error = "cannot read bank " + path;
-    return false;
+  switch (readWholeFile(path.c_str(), kMaxBankFileSize, data)) {
+    case WholeFileStatus::kRead: break;
+    case WholeFileStatus::kCannotOpen:
+      error = "cannot open bank " + path + ": " + std::strerror(errno);
+      return false;
+    case WholeFileStatus::kNotRegular:
+      error = "bank " + path + " is not a regular file";
+      return false;
+    case WholeFileStatus::kTooLarge:
+      error = "bank " + path + " is too large to be a bank file";
+      return false;
+    default:
+      error = "cannot read bank " + path;
+      return false;
   }
   if (!parseBank(data.data(), data.size(), bank, error)) {
     error = "bank " + path + ": " + error;

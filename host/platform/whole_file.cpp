@@ -1,0 +1,54 @@
+#include "host/platform/whole_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace {
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+}  // namespace
+
+WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
+  out.clear();
+  if (path == nullptr || path[0] == '\0') return WholeFileStatus::kCannotOpen;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  Descriptor file{open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (file.fd < 0) return WholeFileStatus::kCannotOpen;
+  struct stat info;
+  if (fstat(file.fd, &info) != 0) return WholeFileStatus::kReadFailed;
+  if (!S_ISREG(info.st_mode)) return WholeFileStatus::kNotRegular;
+  if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxSize)
+    return WholeFileStatus::kTooLarge;
+  const size_t size = static_cast<size_t>(info.st_size);
+  try {
+    out.resize(size);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return WholeFileStatus::kOutOfMemory;
+  }
+  // A file that shrinks while it is read ends where it ends; one that grows is read to the size
+  // it had when it was opened.
+  size_t used = 0;
+  while (used < size) {
+    const ssize_t n = read(file.fd, out.data() + used, size - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.clear();
+      return WholeFileStatus::kReadFailed;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  out.resize(used);
+  return WholeFileStatus::kRead;
+}
