@@ -18,15 +18,41 @@ struct Descriptor {
 
 }  // namespace
 
-WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
-  out.clear();
-  if (path == nullptr || path[0] == '\0') return WholeFileStatus::kCannotOpen;
+int openRegularFile(const char* path, WholeFileStatus* status) {
+  WholeFileStatus ignored;
+  if (status == nullptr) status = &ignored;
+  *status = WholeFileStatus::kCannotOpen;
+  if (path == nullptr || path[0] == '\0') return -1;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   Descriptor file{open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (file.fd < 0) return WholeFileStatus::kCannotOpen;
+  if (file.fd < 0) return -1;
+  struct stat info;
+  if (fstat(file.fd, &info) != 0) {
+    *status = WholeFileStatus::kReadFailed;
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *status = WholeFileStatus::kNotRegular;
+    return -1;
+  }
+  const int flags = fcntl(file.fd, F_GETFL);
+  if (flags < 0 || fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    *status = WholeFileStatus::kReadFailed;
+    return -1;
+  }
+  *status = WholeFileStatus::kRead;
+  const int fd = file.fd;
+  file.fd = -1;
+  return fd;
+}
+
+WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
+  out.clear();
+  WholeFileStatus status;
+  Descriptor file{openRegularFile(path, &status)};
+  if (file.fd < 0) return status;
   struct stat info;
   if (fstat(file.fd, &info) != 0) return WholeFileStatus::kReadFailed;
-  if (!S_ISREG(info.st_mode)) return WholeFileStatus::kNotRegular;
   if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxSize)
     return WholeFileStatus::kTooLarge;
   const size_t size = static_cast<size_t>(info.st_size);

@@ -17,5 +17,9 @@ enum class WholeFileStatus {
   kOutOfMemory,  // no memory for its contents
 };
 
+// Opens the regular file at path for reading, with the same refusals (kCannotOpen, kNotRegular,
+// kReadFailed into *status); the descriptor reads blocking from then on. -1 when refused.
+int openRegularFile(const char* path, WholeFileStatus* status);
+
 // Reads the regular file at path, at most maxSize bytes, into out (replaced; empty on failure).
 WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out);

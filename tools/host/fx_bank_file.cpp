@@ -55,7 +55,8 @@ std::string formatId(VstInt32 id) {
   return text;
 }
 
-bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::string& error) {
+bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::string& error,
+               size_t keepPrograms) {
   bank = BankFile();
   if (size < static_cast<size_t>(kBankHeaderSize)) {
     error = "not a bank file: " + std::to_string(size) + " bytes, shorter than the bank header";
@@ -100,23 +101,26 @@ bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::stri
   bank.numPrograms = static_cast<VstInt32>(numPrograms);
   size_t offset = kBankHeaderSize;
   for (uint32_t i = 0; i < numPrograms; ++i) {
-    const std::string where = "damaged bank file: program " + std::to_string(i);
+    // Built only for an error: a bank may hold millions of programs.
+    auto where = [i] { return "damaged bank file: program " + std::to_string(i); };
     if (size - offset < static_cast<size_t>(kProgramParamsOffset)) {
-      error = where + " is cut off";
+      error = where() + " is cut off";
       return false;
     }
     const unsigned char* program = data + offset;
     if (static_cast<VstInt32>(word(program, 0)) != kChunkMagic ||
         static_cast<VstInt32>(word(program, 8)) != kProgramMagic) {
-      error = where + " is not an 'FxCk' program";
+      error = where() + " is not an 'FxCk' program";
       return false;
     }
     const uint64_t numParams = word(program, kProgramNumParamsOffset);
     const uint64_t programSize = kProgramParamsOffset + 4 * numParams;
     if (programSize > size - offset) {
-      error = where + " claims " + std::to_string(numParams) + " parameters beyond the file's end";
+      error = where() + " claims " + std::to_string(numParams) + " parameters beyond the file's end";
       return false;
     }
+    offset += programSize;
+    if (bank.programs.size() >= keepPrograms) continue;
     BankProgram entry;
     const char* name = reinterpret_cast<const char*>(program + kProgramNameOffset);
     entry.name.assign(name, strnlen(name, kProgramNameSize));
@@ -124,7 +128,6 @@ bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::stri
     for (uint64_t j = 0; j < numParams; ++j)
       entry.values[j] = floatFromBits(word(program, kProgramParamsOffset + 4 * j));
     bank.programs.push_back(std::move(entry));
-    offset += programSize;
   }
   return true;
 }
@@ -170,7 +173,8 @@ std::vector<unsigned char> serializeBank(const BankFile& bank) {
   return out;
 }
 
-bool readBankFile(const std::string& path, BankFile& bank, std::string& error) {
+bool readBankFile(const std::string& path, BankFile& bank, std::string& error,
+                  size_t keepPrograms) {
   std::vector<unsigned char> data;
   switch (readWholeFile(path.c_str(), kMaxBankFileSize, data)) {
     case WholeFileStatus::kRead: break;
@@ -187,7 +191,7 @@ bool readBankFile(const std::string& path, BankFile& bank, std::string& error) {
       error = "cannot read bank " + path;
       return false;
   }
-  if (!parseBank(data.data(), data.size(), bank, error)) {
+  if (!parseBank(data.data(), data.size(), bank, error, keepPrograms)) {
     error = "bank " + path + ": " + error;
     return false;
   }
@@ -228,8 +232,12 @@ bool applyBank(const PluginHost& host, const BankFile& bank, std::string& error)
     }
     // effSetChunk takes a writable pointer: hand the plug-in a copy so the bank stays as read.
     std::vector<unsigned char> copy(bank.chunk);
-    host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()),
-                  copy.empty() ? nullptr : copy.data(), 0);
+    // A plug-in answers 0 for a chunk it does not take (a host may go on; this tool says so).
+    if (host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()),
+                      copy.empty() ? nullptr : copy.data(), 0) == 0) {
+      error = "the plug-in refused the bank's chunk of " + std::to_string(copy.size()) + " bytes";
+      return false;
+    }
     return true;
   }
   const VstInt32 current = static_cast<VstInt32>(host.dispatch(effGetProgram));
