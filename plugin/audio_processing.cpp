@@ -52,14 +52,51 @@ void VstXSynth::initEngine() {
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
   envelopePowerTable = new (std::nothrow) float[kPowersBefore + kPowerCount];
   envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
+  resetEngine();
+}
+
+void VstXSynth::resetEngine() {
+  constexpr auto relaxed = std::memory_order_relaxed;
+  requestedPattern.store(0, relaxed);
+  changePending.store(false, relaxed);
+  mixTarget.store(0, relaxed);
+  swingAmount.store(0, relaxed);
+  swingUnitTicks.store(144, relaxed);
+  swingPending.store(false, relaxed);
+  dryTarget.store(0, relaxed);
+  wetTarget.store(0, relaxed);
+  chainStart = 0;
+  waitingForSwitch = false;
+  songTicks = patternAnchor = patternPos = 0;
+  playingPattern = 0;
+  setSwingMap(SwingMap{});
+  swingApplyTick = 0;
+  swingArmed = false;
+  playingLength = kLaneTicks;
+  passCount = 0;
+  envelope = runValue = runDistance = 0;
+  runFrames = 0;
+  cachedLaneValue = 0;
+  cachedLaneIndex = -1;
   envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
   fillEnvelopePowers();
+  hostFlushesToZero = true;
+  midiQueue.clear();
+  prevPpq = 0;
+  switchTick = 0;
+  mix = dryGain = wetGain = 0;
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, sampleRate);
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  restDryTarget = restWetTarget = 0;
+  incRate = 0;
+  incTempo = incTicks = incTicksInverse = 0;
   subBlockLength = subBlockCountdown = gate::subBlockFrames(sampleRate, kEnvelopeFrames);
-  setSwingMap(SwingMap{});
-  cachedLaneIndex = -1;
-  midiQueue.clear();
+  for (float& meter : meters) meter = 0;
+  linkRequested.store(false, relaxed);
+  linkPattern.store(0, relaxed);
+  linkTarget.store(0, relaxed);
+  shownPattern.store(0, relaxed);
+  shownPos.store(0, relaxed);
 }
 
 void VstXSynth::releaseEngine() {
@@ -70,10 +107,13 @@ void VstXSynth::releaseEngine() {
   envelopePowers = nullptr;
 }
 
+// The table depends on the coefficient alone; a host that sets the same rate again (most do,
+// at every resume) does not wait for it to be filled again.
 void VstXSynth::fillEnvelopePowers() {
-  if (!envelopePowerTable) return;
+  if (!envelopePowerTable || envelopeCoeff == powersCoeff) return;
   for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
   gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kPowerCount, envelopeCoeff);
+  powersCoeff = envelopeCoeff;
 }
 
 // ---- Stream set-up ----

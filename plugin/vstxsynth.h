@@ -78,7 +78,9 @@ class VstXSynth final : public AudioEffectX {
   // (audio_processing.cpp), so that processing never allocates.
   void initEngine();
   void releaseEngine();
-  void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff
+  // Every engine value as construction leaves it before the bank is loaded (the buffers kept).
+  void resetEngine();
+  void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff, unless they are
   // Steps of a processing call (audio_processing.cpp; the general envelope and mix in
   // sub_blocks.cpp).
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
@@ -170,6 +172,7 @@ class VstXSynth final : public AudioEffectX {
   float cachedLaneValue = 0;
   int cachedLaneIndex = -1;
   float envelopeCoeff = 0;
+  float powersCoeff = std::numeric_limits<float>::quiet_NaN();  // what envelopePowers are for
   float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
   // The smoother's decay: envelopePowers[k] = (1 - envelopeCoeff)^(k + 1) for k from 0 to
   // kPowerCount - 1, with kPowersBefore entries before it (any finite value) that four-frame
