@@ -275,6 +275,21 @@ TEST(Threads, ProgramChunkDuringProgramChangesLandsInShape) {
   }
 }
 
+// Hosts that scan plug-ins build several effects at once; each looks for the default bank.
+TEST(Threads, EffectsBuiltAtOnceInTwoThreads) {
+  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-test-data", 1);  // before any thread starts
+  for (int round = 0; round < 4; ++round) {
+    std::unique_ptr<VstXSynth> effects[2];
+    std::thread builders[2];
+    for (int i = 0; i < 2; ++i)
+      builders[i] = std::thread([&effects, i] {
+        effects[i] = std::make_unique<VstXSynth>(&ThreadHost::callback);
+      });
+    for (std::thread& builder : builders) builder.join();
+    for (auto& effect : effects) EXPECT_EQ(effect->getProgram(), 0);
+  }
+}
+
 // A host thread's calls: parameters, programs, chunks of every kind, events, rates, suspend and
 // resume, copies, the texts.
 class HostThread {
