@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -214,6 +215,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
+// A number as a person wrote it: 1e-300, not 0.000000.
+static std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 bool renderFrames(const Options& options, double rate, int64_t fileFrames, int64_t& frames,
                   std::string& error) {
   constexpr double kMaxFrames = 17179869184.0;  // 2^34
@@ -221,13 +229,13 @@ bool renderFrames(const Options& options, double rate, int64_t fileFrames, int64
   std::string what;
   if (options.seconds >= 0) {
     length = options.seconds * rate;
-    what = "--seconds " + std::to_string(options.seconds);
+    what = "--seconds " + shortNumber(options.seconds);
   } else if (options.bars >= 0) {
     length = options.bars * 4 * 60.0 / options.tempo * rate;
-    what = "--bars " + std::to_string(options.bars) + " at --tempo " + std::to_string(options.tempo);
+    what = "--bars " + shortNumber(options.bars) + " at --tempo " + shortNumber(options.tempo);
   } else if (fileFrames < 0) {
     length = 4 * 4 * 60.0 / options.tempo * rate;  // four bars of the signal
-    what = "four bars at --tempo " + std::to_string(options.tempo);
+    what = "four bars at --tempo " + shortNumber(options.tempo);
   }
   if (length < 0) {
     frames = fileFrames;
