@@ -133,7 +133,9 @@ class VstXSynth final : public AudioEffectX {
   std::mutex chunkLock;  // one getChunk at a time fills chunkBuffer; never taken by processing
   std::atomic<int> currentProgram{0};  // the base's curProgram is not used: it is no atomic
   int channelPrograms[16] = {};
-  std::mutex lock;  // held by every processing call and by fetchMeters
+  // Held by every processing call; taken for constant time by fetchMeters, processEvents,
+  // setProgram, resume, and setSampleRate (for its power table too, a rare call).
+  std::mutex lock;
 
   // ---- Engine targets written by the parameter side ----
   std::atomic<int> requestedPattern{0};
