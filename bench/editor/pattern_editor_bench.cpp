@@ -26,9 +26,9 @@
 
 using namespace VSTGUI;
 
-// The play position, set as the audio thread would.
+// The play position, as a processing call leaves it for the editor.
 struct EngineAccess {
-  static double& patternPos(VstXSynth& e) { return e.patternPos; }
+  static void setPatternPos(VstXSynth& e, double pos) { e.shownPos.store(pos); }
 };
 
 namespace {
@@ -65,7 +65,7 @@ struct EditorRun {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
-  void moveCursor(int column) { EngineAccess::patternPos(*fx) = column + 0.25; }
+  void moveCursor(int column) { EngineAccess::setPatternPos(*fx, column + 0.25); }
   std::vector<uint32_t> pixels() {
     PlatformSurface* s = editor->getFrame()->getBackBuffer()->getSurface();
     std::vector<uint32_t> out;

@@ -11,9 +11,9 @@
 using namespace editortest;
 using namespace VSTGUI;
 
-// The play position, set as the audio thread would.
+// The play position, as a processing call leaves it for the editor.
 struct EngineAccess {
-  static void setPatternPos(VstXSynth& e, double pos) { e.patternPos = pos; }
+  static void setPatternPos(VstXSynth& e, double pos) { e.shownPos.store(pos); }
 };
 using EngineAccessForTests = EngineAccess;
 
