@@ -39,9 +39,15 @@ float steppedValue(long count, float v) {
 
 xmlGuiEditor::xmlGuiEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), editorThread(std::this_thread::get_id()) {
-  // Every skin bitmap is keyed on pure green: white with its red and blue taken away.
-  kTransparentCColor.red = 0;
-  kTransparentCColor.blue = 0;
+  // Every skin bitmap is keyed on pure green: white with its red and blue taken away. The key is
+  // the toolkit's one global colour; it is changed once, by the first editor built, so that
+  // editors built at the same time in two threads (hosts that scan in parallel) do not race on it.
+  static const bool keyedOnGreen = [] {
+    kTransparentCColor.red = 0;
+    kTransparentCColor.blue = 0;
+    return true;
+  }();
+  (void)keyedOnGreen;
   lockSwitch = 0;
   loadSkin(nullptr, true);
 }
