@@ -96,6 +96,7 @@ void GainPlot::addOutput(float* const* outputs, int channels, int frames,
         if (bar || column.line == 0) {
           column.line = bar ? 2 : 1;
           column.bar = beat / 4 + 1;
+          column.beat = static_cast<int>(beat % 4) + 1;
         }
         lastBeat = beat;
       }
@@ -137,13 +138,27 @@ bool GainPlot::write(const std::string& path, const std::string& title, std::str
     const CCoord y = yOf(table[i].outputPeak, top);
     if (y < kBottom) context.fillRect(CRect(xOf(i), y, std::max(xOf(i + 1), xOf(i) + 1), kBottom));
   }
+  // Beats are labelled bar.beat when there is room for every one of them, else bars alone.
+  CCoord beatSpacing = kRight - kLeft;
+  for (int i = 0, last = -1; i < count; ++i) {
+    if (table[i].line == 0) continue;
+    if (last >= 0) beatSpacing = std::min(beatSpacing, xOf(i) - xOf(last));
+    last = i;
+  }
+  const bool beatLabels = beatSpacing >= 48;
   CCoord lastLabel = -1000;
   for (int i = 0; i < count; ++i) {
     if (table[i].line == 0) continue;
     const CCoord x = xOf(i);
-    line(context, x, kTop, x, kBottom, table[i].line == 2 ? kBar : kBeat);
-    if (table[i].line == 2 && x - lastLabel >= 28) {
-      text(context, std::to_string(table[i].bar), CRect(x - 20, kBottom + 4, x + 20, kBottom + 20), kCenterText);
+    const bool bar = table[i].line == 2;
+    line(context, x, kTop, x, kBottom, bar ? kBar : kBeat);
+    // A tick under the axis, which stays visible where a trace runs along the line.
+    line(context, x, kBottom, x, kBottom + (bar ? 8 : 4), kAxis);
+    if ((bar || beatLabels) && x - lastLabel >= 28) {
+      std::string label = std::to_string(table[i].bar);
+      if (beatLabels) label += "." + std::to_string(table[i].beat);
+      text(context, label, CRect(x - 24, kBottom + 8, x + 24, kBottom + 24), kCenterText,
+           bar ? kNormalFont : kNormalFontSmall);
       lastLabel = x;
     }
   }
@@ -176,7 +191,8 @@ bool GainPlot::write(const std::string& path, const std::string& title, std::str
   line(context, kLeft, kTop, kLeft, kBottom, kAxis);
   line(context, kLeft, kBottom, kRight, kBottom, kAxis);
   text(context, "level (peak, 1 = full scale) / gain", CRect(8, kTop - 22, 400, kTop - 6), kLeftText, kNormalFontSmall);
-  text(context, "bar (dark lines: bars, light lines: beats)", CRect(kLeft, kBottom + 24, kRight, kBottom + 44),
+  text(context, beatLabels ? "bar.beat (dark lines: bars, light lines: beats)" : "bar (dark lines: bars, light lines: beats)",
+       CRect(kLeft, kBottom + 28, kRight, kBottom + 48),
        kCenterText, kNormalFontSmall);
   text(context, title, CRect(kLeft, 8, kRight, 28), kLeftText, kSystemFont);
 
@@ -221,8 +237,9 @@ std::string plotTitle(const Options& options, int64_t frames) {
     if (at != std::string::npos) source = source.substr(at + 1);
   }
   char title[512];
-  std::snprintf(title, sizeof title, "%s: %.4g bars (%.2f s) at %.4g BPM%s, %.0f Hz, input %s",
-                plugin.c_str(), seconds * options.tempo / 240.0, seconds, options.tempo,
+  const double bars = seconds * options.tempo / 240.0;
+  std::snprintf(title, sizeof title, "%s: %.4g %s (%.2f s) at %.4g BPM%s, %.0f Hz, input %s",
+                plugin.c_str(), bars, bars == 1.0 ? "bar" : "bars", seconds, options.tempo,
                 options.stopped ? " (stopped)" : "", options.rate, source.c_str());
   return title;
 }

@@ -34,7 +34,8 @@ class GainPlot {
     double inputEnergy = 0;  // sum of in²
     double crossEnergy = 0;  // sum of out × in
     int line = 0;            // 0 none, 1 a beat, 2 a bar
-    int64_t bar = 0;         // the bar that starts here, from 1
+    int64_t bar = 0;         // the bar of that line, from 1
+    int beat = 0;            // its beat in the bar, 1 to 4
     bool gainKnown() const { return inputEnergy > 1e-12; }
     double gain() const { return crossEnergy / inputEnergy; }
   };
