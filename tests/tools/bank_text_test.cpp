@@ -1,5 +1,7 @@
 // The bank text: parameters by their meaning, lanes as cells or tick runs, whole banks printed and
 // read back to the same bytes, and the line and reason of every kind of fault.
+#include "tools/tm1-bank/bank_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "tools/tm1-bank/bank_text.h"
 #include "tools/tm1-bank/lane_text.h"
 #include "tools/tm1-bank/parameter_text.h"
 
@@ -35,14 +36,27 @@ TEST(ParameterText, MeaningsGiveTheStoredValues) {
     const char* text;
     float value;
   } cases[] = {
-      {kPattern, "A", 0.0f},           {kPattern, "e", 4 * 0.06666667f}, {kPattern, "P", 15 * 0.06666667f},
-      {kDryWet, "25/75", 0.75f},       {kDryWet, "0/100", 1.0f},         {kDryWet, "37.5/62.5", 0.625f},
-      {kSwingAmt, "50%", 0.5f},        {kSwingAmt, "90", 1.0f},          {kSwingAmt, "10.0%", 0.0f},
-      {kSwingUnit, "QUARTER", 0.0f},   {kSwingUnit, "octave", 1.0f},
-      {kPtnChangeSnap, "OFF", 0.0f},   {kPtnChangeSnap, "Pattern", static_cast<float>(1 / 3.0)},
-      {kPtnChangeSnap, "quarter", static_cast<float>(2 / 3.0)},   {kPtnChangeSnap, "Octave", 1.0f},
-      {kDryLvl, "-inf", 0.0f},         {kDryLvl, "+0.00 dB", 0.5f},      {kWetLvl, "-6.0206", 0.25f},
-      {kWetLvl, "+6.0206 dB", 1.0f},   {kTransport, "Play", 1.0f},       {kTransport, "stop", 0.0f},
+      {kPattern, "A", 0.0f},
+      {kPattern, "e", 4 * 0.06666667f},
+      {kPattern, "P", 15 * 0.06666667f},
+      {kDryWet, "25/75", 0.75f},
+      {kDryWet, "0/100", 1.0f},
+      {kDryWet, "37.5/62.5", 0.625f},
+      {kSwingAmt, "50%", 0.5f},
+      {kSwingAmt, "90", 1.0f},
+      {kSwingAmt, "10.0%", 0.0f},
+      {kSwingUnit, "QUARTER", 0.0f},
+      {kSwingUnit, "octave", 1.0f},
+      {kPtnChangeSnap, "OFF", 0.0f},
+      {kPtnChangeSnap, "Pattern", static_cast<float>(1 / 3.0)},
+      {kPtnChangeSnap, "quarter", static_cast<float>(2 / 3.0)},
+      {kPtnChangeSnap, "Octave", 1.0f},
+      {kDryLvl, "-inf", 0.0f},
+      {kDryLvl, "+0.00 dB", 0.5f},
+      {kWetLvl, "-6.0206", 0.25f},
+      {kWetLvl, "+6.0206 dB", 1.0f},
+      {kTransport, "Play", 1.0f},
+      {kTransport, "stop", 0.0f},
       {kDryLvl, "raw 0.125", 0.125f},
   };
   for (const Case& c : cases) {
@@ -60,10 +74,12 @@ TEST(ParameterText, EveryValueIsPrintedSoThatItReadsBackExactly) {
     float value;
     const char* text;
   } cases[] = {
-      {kPattern, 3 * 0.06666667f, "D"}, {kPattern, 0.1f, "raw 0.1"},       {kDryWet, 0.75f, "25/75"},
-      {kSwingAmt, 0.5f, "50.0%"},       {kSwingUnit, 0.3f, "raw 0.3"},      {kPtnChangeSnap, 1.0f, "Octave"},
-      {kDryLvl, 0.0f, "-inf"},          {kWetLvl, 0.5f, "+0.00 dB"},        {kTransport, 0.0f, "Stop"},
-      {kDryWet, 1.5f, "raw 1.5"},       {kDryLvl, -0.0f, "raw -0"},
+      {kPattern, 3 * 0.06666667f, "D"}, {kPattern, 0.1f, "raw 0.1"},
+      {kDryWet, 0.75f, "25/75"},        {kSwingAmt, 0.5f, "50.0%"},
+      {kSwingUnit, 0.3f, "raw 0.3"},    {kPtnChangeSnap, 1.0f, "Octave"},
+      {kDryLvl, 0.0f, "-inf"},          {kWetLvl, 0.5f, "+0.00 dB"},
+      {kTransport, 0.0f, "Stop"},       {kDryWet, 1.5f, "raw 1.5"},
+      {kDryLvl, -0.0f, "raw -0"},
   };
   for (const Case& c : cases) EXPECT_EQ(banktext::formatParameter(c.index, c.value), c.text);
 
@@ -73,7 +89,8 @@ TEST(ParameterText, EveryValueIsPrintedSoThatItReadsBackExactly) {
       float back = -1;
       std::string error;
       ASSERT_TRUE(banktext::parseParameter(index, text, back, error)) << text << ": " << error;
-      EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << index << " " << value << " -> " << text;
+      EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0)
+          << index << " " << value << " -> " << text;
     }
   }
 }
@@ -87,7 +104,7 @@ TEST(LaneText, CellsFollowTheEditorsGrid) {
   EXPECT_EQ(lane[35], 1.0f);
   EXPECT_EQ(lane[36], 0.0f);
   EXPECT_EQ(lane[72], 0.5f);
-  EXPECT_EQ(lane[108], 1.0f);  // the decay starts open ...
+  EXPECT_EQ(lane[108], 1.0f);                // the decay starts open ...
   EXPECT_NEAR(lane[143], 1.0f / 36, 1e-6f);  // ... and ends one step above closed
   EXPECT_EQ(lane[144], 0.0f);
   EXPECT_EQ(lane[575], 0.0f);
@@ -124,7 +141,8 @@ TEST(BankText, ABankReadsBackAsTheSameBytes) {
   auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 8) & 0xffff; };
   for (int p = 0; p < kNumPrograms; ++p) {
     ProgramRecord& program = bank[p];
-    for (int i = 0; i < kNumParams; ++i) program.values[i] = static_cast<float>(next() % 1001) / 1000.0f;
+    for (int i = 0; i < kNumParams; ++i)
+      program.values[i] = static_cast<float>(next() % 1001) / 1000.0f;
     for (int n = 0; n < kNumPatterns; n += 3) {
       PatternRecord& pattern = program.patterns[n];
       pattern.stepKind = static_cast<uint8_t>(n == 9 ? 7 : n % 2);
@@ -132,7 +150,7 @@ TEST(BankText, ABankReadsBackAsTheSameBytes) {
       pattern.subdivisions = static_cast<uint8_t>(n == 6 ? 100 : next() % 4);
       pattern.nextLink = static_cast<uint8_t>(n == 3 ? 200 : next() % 17);
       for (int tick = 0; tick < kLaneTicks; ++tick) {
-        pattern.lanes[0][tick] = (tick / 36) % 3 == 0 ? 1.0f : 0.0f;  // cells on most grids
+        pattern.lanes[0][tick] = (tick / 36) % 3 == 0 ? 1.0f : 0.0f;     // cells on most grids
         pattern.lanes[1][tick] = static_cast<float>(next() % 7) / 6.0f;  // tick runs
       }
       pattern.lanes[2][5] = 0.3f;
@@ -211,8 +229,10 @@ TEST(BankText, FaultsNameTheirLine) {
       {"program 1 \"a\"\n  pattern A\n    lane0 = X.?\n", 3, "lane0: unknown cell symbol '?'"},
       {"program 1 \"a\"\n  pattern A subdivisions=0\n    lane0 = X.X.X.X.X\n", 3,
        "lane0: more cells than the 8 of this pattern's grid"},
-      {"program 1 \"a\"\n  pattern A subdivisions=99\n    lane0 = X\n", 3, "write the lane as ticks"},
-      {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1*500 0*77\n", 3, "more than the 576 ticks"},
+      {"program 1 \"a\"\n  pattern A subdivisions=99\n    lane0 = X\n", 3,
+       "write the lane as ticks"},
+      {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1*500 0*77\n", 3,
+       "more than the 576 ticks"},
       {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1.5\n", 3, "level 1.5 is outside 0 to 1"},
       {"program 1 \"a\"\n  pattern A\n    lane1 ticks = nan*4\n", 3, "'nan*4' is not LEVEL"},
       {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1*0\n", 3, "a whole number from 1"},
@@ -222,7 +242,8 @@ TEST(BankText, FaultsNameTheirLine) {
     banktext::ParseError error;
     EXPECT_FALSE(banktext::parseBankText(c.text, programs.get(), error)) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
-    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << "\n  gave: " << error.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos)
+        << c.text << "\n  gave: " << error.message;
   }
 }
 

@@ -16,7 +16,8 @@ TEST_F(BankTool, AFaultIsReportedAsFileAndLineAndWritesNothing) {
     if (std::string(mode) == "--write") args.push_back(path("out.fxb"));
     const RunResult result = run(bankBinary(), args);
     EXPECT_EQ(result.status, 1) << mode;
-    EXPECT_EQ(result.err, text + ":3: lane0: unknown cell symbol '?' (cells are . X 1-9 > <)\n") << mode;
+    EXPECT_EQ(result.err, text + ":3: lane0: unknown cell symbol '?' (cells are . X 1-9 > <)\n")
+        << mode;
   }
   EXPECT_FALSE(std::filesystem::exists(path("out.fxb")));
 
@@ -27,12 +28,15 @@ TEST_F(BankTool, AFaultIsReportedAsFileAndLineAndWritesNothing) {
 }
 
 TEST_F(BankTool, APrintedBankWritesTheSameBytes) {
-  const RunResult printed = run(bankBinary(), {"--print", builtDefaultBank(), path("printed.tm1bank")});
+  const RunResult printed =
+      run(bankBinary(), {"--print", builtDefaultBank(), path("printed.tm1bank")});
   ASSERT_EQ(printed.status, 0) << printed.err;
-  const RunResult written = run(bankBinary(), {"--write", path("printed.tm1bank"), path("again.fxb")});
+  const RunResult written =
+      run(bankBinary(), {"--write", path("printed.tm1bank"), path("again.fxb")});
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(readFile(path("again.fxb")), readFile(builtDefaultBank()));
-  EXPECT_EQ(run(bankBinary(), {"--print", builtDefaultBank()}).out, readFile(path("printed.tm1bank")));
+  EXPECT_EQ(run(bankBinary(), {"--print", builtDefaultBank()}).out,
+            readFile(path("printed.tm1bank")));
 }
 
 TEST_F(BankTool, ABankOfAnotherPlugInIsRefused) {
@@ -45,7 +49,8 @@ TEST_F(BankTool, ABankOfAnotherPlugInIsRefused) {
   const struct {
     const char* file;
     const char* message;
-  } cases[] = {{"other.fxb", "belongs to the plug-in 'Othr'"}, {"cut.fxb", "its chunk holds 4096 bytes"}};
+  } cases[] = {{"other.fxb", "belongs to the plug-in 'Othr'"},
+               {"cut.fxb", "its chunk holds 4096 bytes"}};
   for (const auto& c : cases) {
     const RunResult result = run(bankBinary(), {"--print", path(c.file)});
     EXPECT_EQ(result.status, 1) << c.file;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "host/vst/fxbank.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/tm1-bank/bank_text.h"
-#include "host/vst/fxbank.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ class ShippedBank : public ToolRunTest {
     ASSERT_TRUE(banktext::parseBankText(readFile(defaultBankText()), programs.get(), error))
         << defaultBankText() << ":" << error.line << ": " << error.message;
     // A data folder of the machine-wide layout holding the built bank, the only one searched.
-    writeFile(makeFolder("data/Vantrel/TM1/Presets") + "/default.fxb", readFile(builtDefaultBank()));
+    writeFile(makeFolder("data/Vantrel/TM1/Presets") + "/default.fxb",
+              readFile(builtDefaultBank()));
     env = {{"XDG_DATA_DIRS", path("data")}};
   }
 
@@ -59,10 +60,18 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
   for (int p = 0; p < kNumPrograms; ++p) {
     SCOPED_TRACE(programs[p].name);
     const std::string out = path("program.wav");
-    const RunResult result = run(renderBinary(),
-                                 {"--plugin", pluginModule(), "--program", std::to_string(p), "--param", "0=0",
-                                  "--param", "1=1", "--param", "2=0.5", "--param", "4=0", "--param", "6=0.5",
-                                  "--signal", "dc", "--bars", "1", "--tempo", "120", "--rate", "48000", "--out", out},
+    const RunResult result = run(renderBinary(), {"--plugin",  pluginModule(),
+                                                  "--program", std::to_string(p),
+                                                  "--param",   "0=0",
+                                                  "--param",   "1=1",
+                                                  "--param",   "2=0.5",
+                                                  "--param",   "4=0",
+                                                  "--param",   "6=0.5",
+                                                  "--signal",  "dc",
+                                                  "--bars",    "1",
+                                                  "--tempo",   "120",
+                                                  "--rate",    "48000",
+                                                  "--out",     out},
                                  env);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -75,7 +84,8 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
     const int cells = (a.subdivisions + 1) * (a.stepKind == 1 ? 12 : 8);
     float loudest = 0, quietest = 1;
     for (int cell = 0; cell < cells && kLaneTicks * cell / cells < length; ++cell) {
-      const int first = kLaneTicks * cell / cells, end = std::min(kLaneTicks * (cell + 1) / cells, length);
+      const int first = kLaneTicks * cell / cells,
+                end = std::min(kLaneTicks * (cell + 1) / cells, length);
       double expected = 0, measured = 0;
       for (int tick = first; tick < end; ++tick) expected += 0.5 * a.lanes[0][tick];
       expected /= end - first;

@@ -13,7 +13,8 @@ using namespace tm1tools;
 
 // 1000 frames over 10 columns, a quarter note every 100 frames, in blocks of 250 frames whose
 // outputs are the inputs times gain(frame), computed in place as a host may ask.
-std::vector<GainPlot::Column> plotOf(float (*input)(long), float (*gain)(long), bool loopAt500 = false) {
+std::vector<GainPlot::Column> plotOf(float (*input)(long), float (*gain)(long),
+                                     bool loopAt500 = false) {
   GainPlot plot(1000, 10);
   std::vector<float> left(250), right(250);
   float* channels[2] = {left.data(), right.data()};
@@ -28,7 +29,8 @@ std::vector<GainPlot::Column> plotOf(float (*input)(long), float (*gain)(long), 
 }
 
 TEST(GainPlot, ColumnsHoldLevelsGainAndTheSongsLines) {
-  const auto columns = plotOf([](long) { return 0.5f; }, [](long f) { return f < 500 ? 0.0f : 0.8f; });
+  const auto columns =
+      plotOf([](long) { return 0.5f; }, [](long f) { return f < 500 ? 0.0f : 0.8f; });
   ASSERT_EQ(columns.size(), 10u);
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(i);
@@ -60,17 +62,19 @@ class PlotRun : public ToolRunTest {};
 
 TEST_F(PlotRun, TheRenderWritesAPictureOrSaysWhyNot) {
   const std::string picture = path("gain.png");
-  const RunResult drawn = run(renderBinary(), {"--plugin", pluginModule(), "--signal", "tone", "--bars", "1",
-                                               "--plot", picture},
-                              {{"XDG_DATA_DIRS", makeFolder("no-data")}});
+  const RunResult drawn =
+      run(renderBinary(),
+          {"--plugin", pluginModule(), "--signal", "tone", "--bars", "1", "--plot", picture},
+          {{"XDG_DATA_DIRS", makeFolder("no-data")}});
   ASSERT_EQ(drawn.status, 0) << drawn.err;
   const std::string png = readFile(picture);
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
   EXPECT_EQ(png.compare(16, 8, std::string("\0\0\x05\x00\0\0\x02\x30", 8)), 0) << "1280 x 560";
 
-  const RunResult refused = run(renderBinary(), {"--plugin", pluginModule(), "--signal", "tone", "--bars", "1",
-                                                 "--plot", path("no-folder/gain.png")});
+  const RunResult refused =
+      run(renderBinary(), {"--plugin", pluginModule(), "--signal", "tone", "--bars", "1", "--plot",
+                           path("no-folder/gain.png")});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("cannot write the plot"), std::string::npos) << refused.err;
 }

@@ -22,7 +22,10 @@ class Install : public ToolRunTest {
  protected:
   RunResult script(const std::string& name, const std::string& home) {
     return run("bash", {sourceDir() + "/scripts/" + name},
-               {{"HOME", home}, {"TM1_BUILD_DIR", buildDir()}, {"TM1_NO_BUILD", "1"}, {"TM1_VST_DIR", ""}});
+               {{"HOME", home},
+                {"TM1_BUILD_DIR", buildDir()},
+                {"TM1_NO_BUILD", "1"},
+                {"TM1_VST_DIR", ""}});
   }
   // The program names the plug-in reports with no machine-wide data folder to be found.
   RunResult info(const std::string& module, const std::string& dataDirs) {
@@ -67,9 +70,10 @@ TEST_F(Install, AFileTheUserAddedStaysWithItsFolder) {
   ASSERT_EQ(script("install", home).status, 0);
   writeFile(home + "/.vst/Tidemill1/TM1/Presets/mine.fxb", "the user's own bank");
   ASSERT_EQ(script("uninstall", home).status, 0);
-  EXPECT_EQ(entriesBelow(home), (std::vector<std::string>{".vst", ".vst/Tidemill1", ".vst/Tidemill1/TM1",
-                                                          ".vst/Tidemill1/TM1/Presets",
-                                                          ".vst/Tidemill1/TM1/Presets/mine.fxb"}));
+  EXPECT_EQ(entriesBelow(home),
+            (std::vector<std::string>{".vst", ".vst/Tidemill1", ".vst/Tidemill1/TM1",
+                                      ".vst/Tidemill1/TM1/Presets",
+                                      ".vst/Tidemill1/TM1/Presets/mine.fxb"}));
 }
 
 TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
@@ -77,9 +81,11 @@ TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
   const RunResult installed = run(TM1_CMAKE_COMMAND, {"--install", buildDir(), "--prefix", prefix});
   ASSERT_EQ(installed.status, 0) << installed.err;
   EXPECT_EQ(readFile(prefix + "/lib/vst/Tidemill1.so"), readFile(pluginModule()));
-  EXPECT_EQ(readFile(prefix + "/share/Vantrel/TM1/Presets/default.fxb"), readFile(builtDefaultBank()));
+  EXPECT_EQ(readFile(prefix + "/share/Vantrel/TM1/Presets/default.fxb"),
+            readFile(builtDefaultBank()));
 
-  const RunResult shown = info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");
+  const RunResult shown =
+      info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.err, "");
   EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;

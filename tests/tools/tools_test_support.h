@@ -57,7 +57,9 @@ struct Audio {
   int channels = 0;
   std::vector<float> samples;
   long frames() const { return channels ? static_cast<long>(samples.size()) / channels : 0; }
-  float at(long frame, int channel) const { return samples[static_cast<size_t>(frame * channels + channel)]; }
+  float at(long frame, int channel) const {
+    return samples[static_cast<size_t>(frame * channels + channel)];
+  }
 };
 
 inline Audio readAudio(const std::string& path) {
@@ -114,11 +116,14 @@ class ToolRunTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     RunResult result;
     pid_t pid;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << program;

@@ -111,7 +111,8 @@ class Parser {
       return fail(error, "a program is 'program N \"name\"' with N from 1 to 16");
     if (number != program + 2)
       return fail(error, "program " + std::to_string(number) + " where program " +
-                             std::to_string(program + 2) + " comes next (programs go 1 to 16 in order)");
+                             std::to_string(program + 2) +
+                             " comes next (programs go 1 to 16 in order)");
     program = static_cast<int>(number) - 1;
     pattern = -1;
     std::memset(givenParameters, 0, sizeof givenParameters);
@@ -121,7 +122,8 @@ class Parser {
   }
 
   bool programName(const std::string& text, std::string& error) {
-    if (text.empty() || text[0] != '"') return fail(error, "the program's name must follow in double quotes");
+    if (text.empty() || text[0] != '"')
+      return fail(error, "the program's name must follow in double quotes");
     std::string name;
     size_t i = 1;
     for (; i < text.size() && text[i] != '"'; ++i) {
@@ -132,7 +134,8 @@ class Parser {
       if (i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
         name += text[++i];
       } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
-                 hexDigit(text[i + 3]) >= 0 && (hexDigit(text[i + 2]) | hexDigit(text[i + 3])) != 0) {
+                 hexDigit(text[i + 3]) >= 0 &&
+                 (hexDigit(text[i + 2]) | hexDigit(text[i + 3])) != 0) {
         name += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
         i += 3;
       } else {
@@ -142,7 +145,8 @@ class Parser {
     if (i >= text.size()) return fail(error, "the program's name has no closing quote");
     if (i + 1 != text.size()) return fail(error, "unexpected text after the program's name");
     if (name.size() >= static_cast<size_t>(kProgramNameSize))
-      return fail(error, "the name is " + std::to_string(name.size()) + " bytes long; at most 63 fit");
+      return fail(error,
+                  "the name is " + std::to_string(name.size()) + " bytes long; at most 63 fit");
     std::memset(programs[program].name, 0, kProgramNameSize);
     std::memcpy(programs[program].name, name.data(), name.size());
     return true;
@@ -163,9 +167,11 @@ class Parser {
 
     bool given[4] = {};
     size_t at = letterEnd;
-    while (at != std::string::npos && (at = rest.find_first_not_of(" \t", at)) != std::string::npos) {
+    while (at != std::string::npos &&
+           (at = rest.find_first_not_of(" \t", at)) != std::string::npos) {
       const size_t end = rest.find_first_of(" \t", at);
-      const std::string item = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      const std::string item =
+          rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
       at = end;
       const size_t equals = item.find('=');
       const std::string key = item.substr(0, equals);
@@ -175,7 +181,8 @@ class Parser {
       for (int k = 0; k < 4; ++k)
         if (key == kKeys[k]) which = k;
       if (which < 0 || equals == std::string::npos)
-        return fail(error, "'" + item + "': a pattern takes kind=, steps=, subdivisions= and next=");
+        return fail(error,
+                    "'" + item + "': a pattern takes kind=, steps=, subdivisions= and next=");
       if (given[which]) return fail(error, key + "= is given twice");
       given[which] = true;
       long number;
@@ -212,26 +219,31 @@ class Parser {
   bool laneLine(const std::string& key, const std::string& value, std::string& error) {
     const bool ticks = key.size() > 5 && trimmed(key.substr(5)) == "ticks";
     if (key.size() < 5 || key[4] < '0' || key[4] > '2' || (key.size() > 5 && !ticks))
-      return fail(error, "'" + key + "': a lane is lane0, lane1 or lane2, or one of them with 'ticks'");
-    if (pattern < 0) return fail(error, key.substr(0, 5) + " outside a pattern: start one with 'pattern A'");
+      return fail(error,
+                  "'" + key + "': a lane is lane0, lane1 or lane2, or one of them with 'ticks'");
+    if (pattern < 0)
+      return fail(error, key.substr(0, 5) + " outside a pattern: start one with 'pattern A'");
     const int lane = key[4] - '0';
     if (givenLanes[lane]) return fail(error, key.substr(0, 5) + " is given twice");
     givenLanes[lane] = true;
     PatternRecord& record = programs[program].patterns[pattern];
     std::string reason;
     const bool ok = ticks ? parseLaneTicks(value, record.lanes[lane], reason)
-                          : parseLaneCells(value, record.stepKind, record.subdivisions, record.lanes[lane], reason);
+                          : parseLaneCells(value, record.stepKind, record.subdivisions,
+                                           record.lanes[lane], reason);
     return ok || fail(error, key.substr(0, 5) + ": " + reason);
   }
 
   bool parameterLine(const std::string& key, const std::string& value, std::string& error) {
     const int index = parameterIndex(key);
     if (index < 0)
-      return fail(error, "'" + key + "' is no parameter (Pattern, Dry/Wet, SwingAmt, SwingUnit, "
-                                     "PtnChangeSnap, DryLvl, WetLvl, Transport)");
+      return fail(error, "'" + key +
+                             "' is no parameter (Pattern, Dry/Wet, SwingAmt, SwingUnit, "
+                             "PtnChangeSnap, DryLvl, WetLvl, Transport)");
     if (program < 0) return fail(error, "a parameter before the first 'program' line");
     if (pattern >= 0) return fail(error, "parameters come before the program's first pattern");
-    if (givenParameters[index]) return fail(error, std::string(parameterName(index)) + " is given twice");
+    if (givenParameters[index])
+      return fail(error, std::string(parameterName(index)) + " is given twice");
     givenParameters[index] = true;
     return parseParameter(index, value, programs[program].values[index], error);
   }
@@ -269,7 +281,9 @@ bool allClosed(const float* lane) {
 
 std::string patternText(int index, const PatternRecord& pattern) {
   std::string text = std::string("  pattern ") + static_cast<char>('A' + index) + " kind=";
-  text += pattern.stepKind == 0 ? "eighths" : pattern.stepKind == 1 ? "triplets" : std::to_string(pattern.stepKind);
+  text += pattern.stepKind == 0   ? "eighths"
+          : pattern.stepKind == 1 ? "triplets"
+                                  : std::to_string(pattern.stepKind);
   text += " steps=" + std::to_string(pattern.stepCount);
   text += " subdivisions=" + std::to_string(pattern.subdivisions);
   text += " next=";

@@ -78,15 +78,18 @@ bool parseLaneCells(const std::string& text, int stepKind, int subdivisions, flo
                     std::string& error) {
   const int cells = laneCellCount(stepKind, subdivisions);
   if (cells == 0)
-    return fail(error, "the grid of this pattern is finer than the 576 ticks; write the lane as ticks");
+    return fail(error,
+                "the grid of this pattern is finer than the 576 ticks; write the lane as ticks");
   int cell = 0;
   for (char symbol : text) {
     if (symbol == ' ' || symbol == '\t' || symbol == '|') continue;
     float probe;
     if (!cellValue(symbol, 0, 1, probe))
-      return fail(error, std::string("unknown cell symbol '") + symbol + "' (cells are . X 1-9 > <)");
+      return fail(error,
+                  std::string("unknown cell symbol '") + symbol + "' (cells are . X 1-9 > <)");
     if (cell == cells)
-      return fail(error, "more cells than the " + std::to_string(cells) + " of this pattern's grid");
+      return fail(error,
+                  "more cells than the " + std::to_string(cells) + " of this pattern's grid");
     const int start = cellStart(cell, cells);
     const int width = cellStart(cell + 1, cells) - start;
     for (int k = 0; k < width; ++k) cellValue(symbol, k, width, lane[start + k]);
@@ -103,7 +106,8 @@ bool parseLaneTicks(const std::string& text, float* lane, std::string& error) {
     at = text.find_first_not_of(" \t", at);
     if (at == std::string::npos) break;
     const size_t end = text.find_first_of(" \t", at);
-    const std::string run = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string run =
+        text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end;
     const size_t star = run.find('*');
     const std::string levelText = run.substr(0, star);
@@ -141,7 +145,8 @@ LaneText formatLane(const float* lane, const PatternRecord& pattern) {
     std::string text;
     bool exact = true;
     // Grouped by step, or by beat when a step is a single cell.
-    const int group = pattern.subdivisions > 0 ? pattern.subdivisions + 1 : gridSteps(pattern.stepKind) / 4;
+    const int group =
+        pattern.subdivisions > 0 ? pattern.subdivisions + 1 : gridSteps(pattern.stepKind) / 4;
     for (int cell = 0; cell < cells && exact; ++cell) {
       const int start = cellStart(cell, cells);
       if (start >= used && start >= length) break;

@@ -1,7 +1,7 @@
 // tm1-bank: Tidemill1 bank files without a host.
 //
-//   tm1-bank --write BANK.tm1bank OUT.fxb   the text of a bank (presets/README.md) as an 'FBCh' bank
-//   tm1-bank --check BANK.tm1bank           only reads the text and reports its first fault
+//   tm1-bank --write BANK.tm1bank OUT.fxb   the text of a bank (presets/README.md) as an 'FBCh'
+//   bank tm1-bank --check BANK.tm1bank           only reads the text and reports its first fault
 //   tm1-bank --print IN.fxb [OUT.tm1bank]   a Tidemill1 bank ('FBCh' or 'FxBk') as that text
 //   tm1-bank --demo FILE.fxb                the small demo bank: program "Demo" gates fully wet,
 //                                           eighths (A) chained with decaying triplets (B)
@@ -104,7 +104,8 @@ bool readPrograms(const std::string& path, ProgramRecord* programs, std::string&
   fxbank::BankFile bank;
   if (!fxbank::readBankFile(path, bank, error)) return false;
   if (bank.effectId != kTidemillId) {
-    error = path + " belongs to the plug-in " + fxbank::formatId(bank.effectId) + ", not to Tidemill1";
+    error =
+        path + " belongs to the plug-in " + fxbank::formatId(bank.effectId) + ", not to Tidemill1";
     return false;
   }
   if (bank.kind == fxbank::kChunkBankMagic) {
@@ -119,7 +120,8 @@ bool readPrograms(const std::string& path, ProgramRecord* programs, std::string&
   for (size_t i = 0; i < bank.programs.size() && i < static_cast<size_t>(kNumPrograms); ++i) {
     const fxbank::BankProgram& source = bank.programs[i];
     std::memset(programs[i].name, 0, kProgramNameSize);
-    std::memcpy(programs[i].name, source.name.data(), std::min<size_t>(source.name.size(), kProgramNameSize - 1));
+    std::memcpy(programs[i].name, source.name.data(),
+                std::min<size_t>(source.name.size(), kProgramNameSize - 1));
     for (size_t j = 0; j < source.values.size() && j < static_cast<size_t>(kNumParams); ++j)
       programs[i].values[j] = source.values[j];
   }
@@ -127,15 +129,17 @@ bool readPrograms(const std::string& path, ProgramRecord* programs, std::string&
 }
 
 int usage(FILE* out) {
-  std::fputs("usage: tm1-bank --write BANK.tm1bank OUT.fxb\n"
-             "       tm1-bank --check BANK.tm1bank\n"
-             "       tm1-bank --print IN.fxb [OUT.tm1bank]\n"
-             "       tm1-bank --demo FILE.fxb\n"
-             "  --write  writes the text of a bank (format: presets/README.md) as an 'FBCh' bank\n"
-             "  --check  reads the text and reports its first fault as FILE:LINE: message\n"
-             "  --print  prints a Tidemill1 bank file as that text (to OUT, or standard output)\n"
-             "  --demo   writes a bank whose program \"Demo\" holds an eighth-note gate (A)\n"
-             "           chained with decaying triplets (B)\n", out);
+  std::fputs(
+      "usage: tm1-bank --write BANK.tm1bank OUT.fxb\n"
+      "       tm1-bank --check BANK.tm1bank\n"
+      "       tm1-bank --print IN.fxb [OUT.tm1bank]\n"
+      "       tm1-bank --demo FILE.fxb\n"
+      "  --write  writes the text of a bank (format: presets/README.md) as an 'FBCh' bank\n"
+      "  --check  reads the text and reports its first fault as FILE:LINE: message\n"
+      "  --print  prints a Tidemill1 bank file as that text (to OUT, or standard output)\n"
+      "  --demo   writes a bank whose program \"Demo\" holds an eighth-note gate (A)\n"
+      "           chained with decaying triplets (B)\n",
+      out);
   return out == stdout ? 0 : 2;
 }
 

@@ -13,8 +13,8 @@ namespace banktext {
 
 namespace {
 
-const char* const kNames[kNumParams] = {"Pattern", "Dry/Wet", "SwingAmt", "SwingUnit",
-                                        "PtnChangeSnap", "DryLvl", "WetLvl", "Transport"};
+const char* const kNames[kNumParams] = {"Pattern",       "Dry/Wet", "SwingAmt", "SwingUnit",
+                                        "PtnChangeSnap", "DryLvl",  "WetLvl",   "Transport"};
 
 // The value a pattern control writes for pattern i (the single-precision 1/15 times i).
 float patternValue(int i) { return static_cast<float>(i) * 0.06666667f; }
@@ -26,7 +26,8 @@ bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool equalsIgnoringCase(const char* a, const char* b, size_t length) {
   for (size_t i = 0; i < length; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -57,7 +58,8 @@ std::string trimmed(const std::string& text) {
 // Cuts a unit written after the number ("50%", "-6.02 dB"), in any case, if it is there.
 std::string withoutUnit(const std::string& text, const char* unit) {
   const size_t length = std::strlen(unit);
-  if (text.size() >= length && equalsIgnoringCase(text.c_str() + text.size() - length, unit, length))
+  if (text.size() >= length &&
+      equalsIgnoringCase(text.c_str() + text.size() - length, unit, length))
     return trimmed(text.substr(0, text.size() - length));
   return text;
 }
@@ -87,7 +89,6 @@ bool fail(std::string& error, const std::string& message) {
 
 }  // namespace
 
-
 const char* parameterName(int index) {
   return index >= 0 && index < kNumParams ? kNames[index] : "";
 }
@@ -102,7 +103,8 @@ int parameterIndex(const std::string& name) {
 bool parseParameter(int index, const std::string& written, float& value, std::string& error) {
   const std::string text = trimmed(written);
   const std::string name = parameterName(index);
-  if (text.size() > 3 && equalsIgnoringCase(text.c_str(), "raw", 3) && (text[3] == ' ' || text[3] == '\t')) {
+  if (text.size() > 3 && equalsIgnoringCase(text.c_str(), "raw", 3) &&
+      (text[3] == ' ' || text[3] == '\t')) {
     double raw;
     if (!parseNumber(trimmed(text.substr(4)), raw) || raw < 0 || raw > 1)
       return fail(error, name + ": 'raw' takes a number from 0 to 1");
@@ -147,7 +149,8 @@ bool parseParameter(int index, const std::string& written, float& value, std::st
     case kDryLvl:
     case kWetLvl: {
       const std::string level = withoutUnit(text, "dB");
-      if (equalsIgnoringCase(level, "-inf") || equalsIgnoringCase(level, "-inf.")) return value = 0.0f, true;
+      if (equalsIgnoringCase(level, "-inf") || equalsIgnoringCase(level, "-inf."))
+        return value = 0.0f, true;
       if (!parseNumber(level, number))
         return fail(error, name + ": '" + text + "' is not a level in dB, e.g. -6.02 dB, or -inf");
       if (number > kMaxLevelDb) return fail(error, name + ": '" + text + "' is above +6.02 dB");
@@ -176,8 +179,10 @@ std::string formatParameter(int index, float value) {
         if (!wet.empty()) {
           char dry[64];
           const size_t point = wet.find('.');
-          const int decimals = point == std::string::npos ? 0 : static_cast<int>(wet.size() - point - 1);
-          std::snprintf(dry, sizeof dry, "%.*f", decimals, 100.0 - std::strtod(wet.c_str(), nullptr));
+          const int decimals =
+              point == std::string::npos ? 0 : static_cast<int>(wet.size() - point - 1);
+          std::snprintf(dry, sizeof dry, "%.*f", decimals,
+                        100.0 - std::strtod(wet.c_str(), nullptr));
           return std::string(dry) + "/" + wet;
         }
       }

@@ -89,7 +89,8 @@ void GainPlot::addOutput(float* const* outputs, int channels, int frames,
     for (int i = 0; i < segment.frames; ++i) {
       const int64_t frame = done + segment.offset + i;
       if (frame >= total) break;
-      const int64_t beat = static_cast<int64_t>(std::floor(segment.ppq + i * quarterPerFrame + 1e-9));
+      const int64_t beat =
+          static_cast<int64_t>(std::floor(segment.ppq + i * quarterPerFrame + 1e-9));
       if (beat != lastBeat) {
         Column& column = columnOf(frame);
         const bool bar = beat % 4 == 0;
@@ -114,7 +115,8 @@ bool GainPlot::write(const std::string& path, const std::string& title, std::str
   // The value axis runs from 0 to 1 (full scale), or higher when something rose above it.
   double top = 1.0;
   for (const Column& column : table) {
-    top = std::max({top, static_cast<double>(column.inputPeak), static_cast<double>(column.outputPeak),
+    top = std::max({top, static_cast<double>(column.inputPeak),
+                    static_cast<double>(column.outputPeak),
                     column.gainKnown() ? column.gain() : 0.0});
   }
   top = std::min(std::ceil(top * 4.0) / 4.0, 64.0);
@@ -181,19 +183,25 @@ bool GainPlot::write(const std::string& path, const std::string& title, std::str
     }
   };
   auto always = [](const Column&) { return true; };
-  trace(kOutput, [](const Column& c) { return static_cast<double>(c.outputPeak); }, always);
-  trace(kInput, [](const Column& c) { return static_cast<double>(c.inputPeak); }, always);
+  trace(
+      kOutput, [](const Column& c) { return static_cast<double>(c.outputPeak); }, always);
+  trace(
+      kInput, [](const Column& c) { return static_cast<double>(c.inputPeak); }, always);
   context.setLineWidth(2);
-  trace(kGain, [](const Column& c) { return c.gain(); }, [](const Column& c) { return c.gainKnown(); });
+  trace(
+      kGain, [](const Column& c) { return c.gain(); },
+      [](const Column& c) { return c.gainKnown(); });
   context.setLineWidth(1);
 
   // Axes, their labels, the title and the legend.
   line(context, kLeft, kTop, kLeft, kBottom, kAxis);
   line(context, kLeft, kBottom, kRight, kBottom, kAxis);
-  text(context, "level (peak, 1 = full scale) / gain", CRect(8, kTop - 22, 400, kTop - 6), kLeftText, kNormalFontSmall);
-  text(context, beatLabels ? "bar.beat (dark lines: bars, light lines: beats)" : "bar (dark lines: bars, light lines: beats)",
-       CRect(kLeft, kBottom + 28, kRight, kBottom + 48),
-       kCenterText, kNormalFontSmall);
+  text(context, "level (peak, 1 = full scale) / gain", CRect(8, kTop - 22, 400, kTop - 6),
+       kLeftText, kNormalFontSmall);
+  text(context,
+       beatLabels ? "bar.beat (dark lines: bars, light lines: beats)"
+                  : "bar (dark lines: bars, light lines: beats)",
+       CRect(kLeft, kBottom + 28, kRight, kBottom + 48), kCenterText, kNormalFontSmall);
   text(context, title, CRect(kLeft, 8, kRight, 28), kLeftText, kSystemFont);
 
   struct Entry {
@@ -226,11 +234,13 @@ bool GainPlot::write(const std::string& path, const std::string& title, std::str
 
 std::string plotTitle(const Options& options, int64_t frames) {
   const size_t slash = options.plugin.find_last_of('/');
-  const std::string plugin = slash == std::string::npos ? options.plugin : options.plugin.substr(slash + 1);
+  const std::string plugin =
+      slash == std::string::npos ? options.plugin : options.plugin.substr(slash + 1);
   const double seconds = static_cast<double>(frames) / options.rate;
-  const char* input = !options.inFile.empty() ? options.inFile.c_str()
+  const char* input = !options.inFile.empty()           ? options.inFile.c_str()
                       : options.signal == Signal::noise ? "noise"
-                      : options.signal == Signal::dc ? "DC" : "440 Hz tone";
+                      : options.signal == Signal::dc    ? "DC"
+                                                        : "440 Hz tone";
   std::string source = input;
   if (!options.inFile.empty()) {
     const size_t at = source.find_last_of('/');

@@ -42,7 +42,9 @@ class GainPlot {
   const std::vector<Column>& columns() const { return table; }
 
  private:
-  Column& columnOf(int64_t frame) { return table[static_cast<size_t>(frame * static_cast<int64_t>(table.size()) / total)]; }
+  Column& columnOf(int64_t frame) {
+    return table[static_cast<size_t>(frame * static_cast<int64_t>(table.size()) / total)];
+  }
 
   int64_t total;
   int64_t done = 0;  // frames added so far
