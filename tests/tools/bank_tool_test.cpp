@@ -1,6 +1,7 @@
 // tm1-bank on its command line: faults named by file and line, a printed bank written back to
-// the same bytes, banks that are not Tidemill1's refused.
+// the same bytes, banks that are not Tidemill1's refused, a bank of parameters printed.
 #include "tests/tools/tools_test_support.h"
+#include "tools/host/fx_bank_file.h"
 
 namespace {
 
@@ -57,6 +58,35 @@ TEST_F(BankTool, ABankOfAnotherPlugInIsRefused) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST_F(BankTool, AParameterBankPrintsItsNamesAndValuesOverDefaultPatterns) {
+  fxbank::BankFile bank;
+  bank.kind = fxbank::kBankMagic;
+  bank.effectId = vstFourCC('q', 't', 'm', '1');
+  bank.programs = {{"Alpha", {1.0f, 0.5f, 0.75f, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f}}, {"Beta", {0.2f}}};
+  bank.numPrograms = 2;
+  std::string error;
+  ASSERT_TRUE(fxbank::writeBankFile(path("params.fxb"), bank, error)) << error;
+
+  const RunResult printed = run(bankBinary(), {"--print", path("params.fxb")});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.out.find("program 1 \"Alpha\"\n"
+                             "  Pattern       = P\n"
+                             "  Dry/Wet       = 50/50\n"
+                             "  SwingAmt      = 70.0%\n"
+                             "  SwingUnit     = OCTAVE\n"
+                             "  PtnChangeSnap = OFF\n"
+                             "  DryLvl        = -inf\n"
+                             "  WetLvl        = +0.00 dB\n"
+                             "  Transport     = Stop\n\n"
+                             "program 2 \"Beta\"\n"
+                             "  Pattern       = raw 0.2\n"
+                             "  Dry/Wet       = 25/75\n"),
+            std::string::npos)
+      << printed.out;
+  EXPECT_NE(printed.out.find("program 16 \"Basic\"\n"), std::string::npos);
+  EXPECT_EQ(printed.out.find("pattern A"), std::string::npos);  // no pattern differs from its default
 }
 
 }  // namespace
