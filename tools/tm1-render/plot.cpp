@@ -11,11 +11,6 @@ using namespace VSTGUI;
 namespace {
 
 constexpr int kWidth = 1280;
-}  // namespace
-
-const int GainPlot::kPlotColumns = 1280 - 70 - 24;
-
-namespace {
 constexpr int kHeight = 560;
 constexpr int kLeft = 70;  // the plot area inside the picture
 constexpr int kRight = kWidth - 24;
@@ -53,6 +48,8 @@ void text(CDrawContext& context, const std::string& string, CRect rect, CHoriTxt
 }
 
 }  // namespace
+
+const int GainPlot::kPlotColumns = kRight - kLeft;
 
 GainPlot::GainPlot(int64_t totalFrames, int columns)
     : total(std::max<int64_t>(totalFrames, 1)),
