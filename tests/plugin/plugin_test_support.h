@@ -24,7 +24,7 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr VstInt32 kTm1Id = vstFourCC('q', 't', 'm', '1');
 
-// A fresh folder D with D/Vantrel/TM1/Presets, made the only entry of XDG_DATA_DIRS so that the
+// A fresh folder D with D/Vantrel/TM1/Presets (and an empty default skin), made the only entry of XDG_DATA_DIRS so that the
 // effect looks for D/Vantrel/TM1/Presets/default.fxb. Removed again, with the old value restored.
 class TempDataFolder {
  public:
@@ -32,6 +32,9 @@ class TempDataFolder {
     char pattern[] = "/tmp/tm1-plugin-test-XXXXXX";
     root = mkdtemp(pattern);
     std::filesystem::create_directories(presetsFolder());
+    // An empty skin, so that the editor the effect builds finds its document and says nothing.
+    std::filesystem::create_directories(root + "/Vantrel/TM1/Skins/skin");
+    std::ofstream(root + "/Vantrel/TM1/Skins/skin/skin.xml") << "<GUI></GUI>";
     if (const char* old = std::getenv("XDG_DATA_DIRS")) {
       hadOld = true;
       oldValue = old;

@@ -44,7 +44,7 @@ TEST_F(ShippedBank, IsTheBuiltTextAndLoadsWithoutAMessage) {
 
   const RunResult info = run(renderBinary(), {"--plugin", pluginModule(), "--info"}, env);
   ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_EQ(info.err, "");
+  EXPECT_EQ(presetLoaderMessages(info.err), "");
   for (int p = 0; p < kNumPrograms; ++p) {
     const std::string name = programs[p].name;
     EXPECT_NE(name, "Basic");
@@ -74,7 +74,7 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
                                                   "--out",     out},
                                  env);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(presetLoaderMessages(result.err), "");
     const Audio audio = readAudio(out);
     ASSERT_EQ(audio.frames(), 96000);
 

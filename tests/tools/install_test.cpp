@@ -55,7 +55,7 @@ TEST_F(Install, IntoAHomeAndOutAgainLeavesItAsItWas) {
 
     const RunResult shown = info(folder + "/Tidemill1.so", emptyData);
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.err, "");
+    EXPECT_EQ(presetLoaderMessages(shown.err), "");
     EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("  Chain A-B-C-B\n"), std::string::npos);
 
@@ -87,7 +87,7 @@ TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
   const RunResult shown =
       info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_EQ(shown.err, "");
+  EXPECT_EQ(presetLoaderMessages(shown.err), "");
   EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;
 }
 

@@ -74,6 +74,17 @@ inline Audio readAudio(const std::string& path) {
   return audio;
 }
 
+// The lines of a run's standard error that the default-bank loader wrote (its messages carry the
+// caption "Preset loader"); other parts of the plug-in, such as an editor without its skin, may
+// report their own.
+inline std::string presetLoaderMessages(const std::string& err) {
+  std::string lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Preset loader:", 0) == 0) lines += line + "\n";
+  return lines;
+}
+
 class ToolRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,7 +104,8 @@ class ToolRunTest : public ::testing::Test {
   }
 
   // Runs program with args; env entries replace (or, with an empty value, remove) variables of
-  // this process's environment. Standard input is empty, both outputs are caught.
+  // this process's environment. Standard input is empty, both outputs are caught. The settings
+  // folder is one of the test's own unless env names one.
   RunResult run(const std::string& program, const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env = {}) {
     std::vector<std::string> argStrings = {program};
@@ -108,6 +120,11 @@ class ToolRunTest : public ::testing::Test {
     }
     for (const auto& [name, value] : env)
       if (!value.empty()) envStrings.push_back(name + "=" + value);
+    if (env.count("XDG_CONFIG_HOME") == 0) {
+      for (auto it = envStrings.begin(); it != envStrings.end();)
+        it = it->rfind("XDG_CONFIG_HOME=", 0) == 0 ? envStrings.erase(it) : it + 1;
+      envStrings.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+    }
     std::vector<char*> envp;
     for (std::string& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
