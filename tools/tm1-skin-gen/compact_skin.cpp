@@ -1,4 +1,4 @@
-// The compact skin "compact": a light layout of 640 x 404 for small screens. It keeps the gate
+// The compact skin "compact": a light layout of 640 x 366 for small screens. It keeps the gate
 // lane, the pattern choice, the drawing and step tools, the eight parameters and the two level
 // meters that carry signal; the spare lanes and the preset menus are left out.
 #include "tools/tm1-skin-gen/skins.h"
@@ -37,7 +37,7 @@ Theme lightTheme() {
   return t;
 }
 
-constexpr int kWidth = 640, kHeight = 404;
+constexpr int kWidth = 640, kHeight = 366;
 
 }  // namespace
 
@@ -49,6 +49,7 @@ SkinMaker makeCompactSkin() {
   bg.fill(CRect(0, 0, kWidth, 34), t.panel);
   bg.fill(CRect(0, 33, kWidth, 34), t.panelEdge);
   logo(bg, t, CRect(12, 6, 160, 28), 17);
+  s.caption("VALUE", CRect(250, 7, 294, 27), kRightText);
   s.field(CRect(300, 7, 420, 27));
   s.element("anydisp", {{"x", "300"}, {"y", "7"}, {"w", "120"}, {"h", "20"}, {"font", "3"},
                         {"halign", "1"}, {"transparent", "1"}, {"fontcolor", t.displayFontColor}});
@@ -87,12 +88,12 @@ SkinMaker makeCompactSkin() {
   s.caption("LANE OPERATION", CRect(440, 236, 628, 248));
 
   // The eight parameters.
-  s.panel(CRect(8, 256, 632, 396));
+  s.panel(CRect(8, 256, 632, 358));
   const char* names[] = {"PATTERN", "DRY/WET", "SWING %", "UNIT", "SNAP", "DRY dB", "WET dB", "TRANSPORT"};
   for (int i = 0; i < 8; i++) {
     const int left = 8 + 78 * i, cx = left + 39;
     s.caption(names[i], CRect(left + 2, 262, left + 76, 274), kCenterText);
-    const CRect value(cx - 32, 356, cx + 32, 376);
+    const CRect value(cx - 32, 326, cx + 32, 346);
     switch (i) {
       case 0:
         s.field(CRect(cx - 22, 288, cx + 22, 320));
@@ -100,7 +101,7 @@ SkinMaker makeCompactSkin() {
                                  {"id", "0"}, {"param", "0"}, {"mdiv", "240"}, {"font", "2"},
                                  {"txtface", "1"}, {"halign", "1"}, {"transparent", "1"},
                                  {"fontcolor", t.displayFontColor}});
-        s.caption("drag", CRect(left + 2, 358, left + 76, 374), kCenterText);
+        s.caption("drag", CRect(left + 2, 328, left + 76, 344), kCenterText);
         break;
       case 1:
       case 2:
