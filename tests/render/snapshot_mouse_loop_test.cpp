@@ -51,10 +51,11 @@ TEST_F(SnapshotMouseLoop, DragsMoveTidemill1sSliderAndKnobAndReachTheBank) {
   RunResult plain = run(withState({"--snapshot", path("plain.png"), "--save-bank",
                                    path("plain.fxb")}));
   ASSERT_EQ(plain.status, 0) << plain.err;
-  // The handle from its left end to the right end of the track; the knob, which follows the angle
-  // around its centre (210, 70), from its top (0.5) to its right.
+  // The handle from its left end to the right end of the track; the knob, in the linear mode that
+  // the effect's editor sets, follows the vertical distance: dragged up 55 pixels from its lower
+  // part, it turns from 0.5 by 55/200 of its range.
   RunResult dragged = run(withState({"--snapshot", path("drag.png"), "--drag", "26,30:179,30",
-                                     "--drag", "210,55:229,72", "--save-bank",
+                                     "--drag", "210,85:210,30", "--save-bank",
                                      path("drag.fxb")}));
   ASSERT_FALSE(dragged.timedOut);
   ASSERT_EQ(dragged.status, 0) << dragged.err;
