@@ -32,10 +32,8 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     delete[] chunkBuffer;
     programs = chunkBuffer = nullptr;
   } else {
-    for (int p = 0; p < kNumPrograms; ++p) {
-      setDefaultProgram(programs[p]);
-      setDefaultProgram(chunkBuffer[p]);
-    }
+    // chunkBuffer is written whole by every getChunk before the host sees it.
+    for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
   }
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;

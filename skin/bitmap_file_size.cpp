@@ -1,7 +1,8 @@
 #include "skin/bitmap_file_size.h"
 
 #include <cstdint>
-#include <cstdio>
+
+#include "host/platform/whole_file.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ uint32_t u32(const unsigned char* p) {
 
 bool readBitmapFileSize(const char* path, long& width, long& height) {
   if (!path || !*path) return false;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  // The 14-byte file header and the first 12 bytes of the picture header hold the size.
+  // The 14-byte file header and the first 12 bytes of the picture header hold the size. The
+  // file is opened without blocking and only when it is a regular file (a skin may name a FIFO).
   unsigned char h[26];
-  const bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
-  std::fclose(f);
-  if (!read || h[0] != 'B' || h[1] != 'M') return false;
+  size_t got = 0;
+  if (readFileStart(path, h, sizeof h, &got) != WholeFileStatus::kRead || got != sizeof h)
+    return false;
+  if (h[0] != 'B' || h[1] != 'M') return false;
   const uint32_t headerSize = u32(h + 14);
   long w, hgt;
   if (headerSize == 12) {  // the old core header: 16-bit sizes

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "host/platform/whole_file.h"
+
 namespace {
 
 constexpr float kSignalLevel = 0.5f;
@@ -36,7 +38,15 @@ AudioSource::~AudioSource() {
 
 bool AudioSource::openFile(const std::string& path, std::string& error) {
   SF_INFO info{};
-  file = sf_open(path.c_str(), SFM_READ, &info);
+  // A FIFO or device in the input's place is refused instead of waited on.
+  WholeFileStatus status;
+  const int fd = openRegularFile(path.c_str(), &status);
+  if (fd < 0) {
+    error = status == WholeFileStatus::kNotRegular ? "audio file " + path + " is not a regular file"
+                                                   : "cannot open audio file " + path;
+    return false;
+  }
+  file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!file) {
     error = "cannot read audio file " + path + ": " + sf_strerror(nullptr);
     return false;
