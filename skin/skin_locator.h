@@ -17,7 +17,8 @@ constexpr char kDefaultSkinTitle[] = "Default Skin";
 constexpr char kSkinSetting[] = "skin";
 
 // The skins folder: <application-data folder>/Vantrel/TM1/Skins, or Skins beside the plug-in
-// (skinsFolderPath). The folder need not exist. The buffer returned is replaced by the next call.
+// (skinsFolderPath). The folder need not exist. The buffer returned belongs to the calling thread
+// and is replaced by its next call.
 const char* getSkinsFolder();
 
 // Sets up the context at the start of a load: the window and the flag, the skin folder and its

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/base/fifo_guard.h"
 #include "tests/skin/skin_test_rig.h"
 
 using namespace skintest;
@@ -198,4 +199,27 @@ TEST(SkinSelector, AChoiceThatCannotBeStoredIsReported) {
   r.editor->close();
   ASSERT_TRUE(r.editor->open(nullptr));
   EXPECT_EQ(builtWidth(r), 100);
+}
+
+// A FIFO where a skin document or a wizard file is expected is no file to read, and nothing
+// waits for it.
+TEST(SkinSelector, SpecialFilesAreNotReadAndNothingWaits) {
+  SkinRig r;
+  WizardFolder wizards;
+  writeSkinOfWidth(
+      r, "skin", 100,
+      "<wizard x=\"0\" y=\"0\" w=\"60\" h=\"12\" source=\"" + wizards.source("pipe.xml") + "\"/>");
+  std::filesystem::create_directories(r.skins + "/Pipe");
+  ASSERT_TRUE(makeFifo(r.skins + "/Pipe/skin.xml"));
+  ASSERT_TRUE(makeFifo(wizards.path() + "/pipe.xml"));
+  r.rememberSkin("Pipe");
+  ASSERT_TRUE(returnsPromptly(r.skins + "/Pipe/skin.xml", [&] { r.makeEditor(); }));
+  bool opened = false;
+  ASSERT_TRUE(
+      returnsPromptly(wizards.path() + "/pipe.xml", [&] { opened = r.editor->open(nullptr); }));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(builtWidth(r), 100);
+  EXPECT_EQ(skinNames(r.editor), std::vector<std::string>({"skin"}));
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>({"Skin error: Source file for wizard not found"}));
 }
