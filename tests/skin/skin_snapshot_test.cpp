@@ -135,4 +135,17 @@ TEST(SkinSnapshot, AnotherSkinChosenInTheSelectorAtTheNextOpen) {
   EXPECT_FLOAT_EQ(wizard->getValue(), 0.f);
   EXPECT_TRUE(automations().empty());
   EXPECT_TRUE(frame->writePng((out + "preset.png").c_str()));
+
+  // Both skins where tm1-render's plug-in finds them, with the presets beside the plug-in:
+  // skin-choice/Vantrel/TM1/Skins and skin-choice/night-presets.xml.
+  const std::filesystem::path keep = buildFolder() + "/skin-choice";
+  std::error_code ignored;
+  std::filesystem::remove_all(keep, ignored);
+  std::filesystem::create_directories(keep / "Vantrel/TM1");
+  std::filesystem::copy(r.skins, keep / "Vantrel/TM1/Skins",
+                        std::filesystem::copy_options::recursive, ignored);
+  EXPECT_FALSE(ignored) << ignored.message();
+  std::ofstream(keep / "Vantrel/TM1/Skins/Night/skin.xml")
+      << nightSkinDocument("night-presets.xml");
+  std::ofstream(keep / "night-presets.xml") << nightPresets();
 }
