@@ -58,10 +58,9 @@ TEST(SkinSelector, ListsTheFoldersThatHoldASkin) {
   writeSkinOfWidth(r, "skin", 100);
   writeSkinOfWidth(r, "Dark", 110);
   writeSkinOfWidth(r, "Light", 120);
-  r.writeSkinFile("Empty", "bg.bmp", "not a skin");            // no skin.xml
-  r.writeSkinFile("Nested", "inner/skin.xml", "<GUI></GUI>");  // not directly inside
-  r.writeSkinFile("notes.txt", "", "");                        // replaced by a file below
-  std::filesystem::remove_all(r.skins + "/notes.txt");
+  r.writeSkinFile("Empty", "bg.bmp", "not a skin");                   // no skin.xml
+  r.writeSkinFile("Nested", "inner/skin.xml", "<GUI></GUI>");         // not directly inside
+  std::filesystem::create_directories(r.skins + "/Hollow/skin.xml");  // a folder, not a file
   std::ofstream(r.skins + "/notes.txt") << "a file";
   std::ofstream(r.skins + "/skin.xml") << "<GUI></GUI>";  // a file, not a folder
   r.makeEditor();
