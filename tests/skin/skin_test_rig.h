@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/gui/vstgui.h"
 #include "host/platform/message_box.h"
+#include "host/platform/platform_paths.h"
 #include "host/vst/audioeffectx.h"
 #include "skin/xml_gui_editor.h"
 
@@ -131,21 +133,44 @@ inline CColor rgb(int r, int g, int b) {
                     static_cast<unsigned char>(b), 0);
 }
 
-// A scratch folder D made the only entry of XDG_DATA_DIRS, with the default skin's folder
-// D/Vantrel/TM1/Skins/skin; removed again at the end, the old value restored. Messages are
-// recorded from construction on.
-class SkinRig {
+// An environment variable set for a scope, the old value (or its absence) restored at the end.
+class ScopedEnv {
  public:
-  SkinRig() {
-    char pattern[] = "/tmp/tm1-skin-test-XXXXXX";
-    root = mkdtemp(pattern);
-    skin = root + "/Vantrel/TM1/Skins/skin";
-    std::filesystem::create_directories(skin);
-    if (const char* old = std::getenv("XDG_DATA_DIRS")) {
+  ScopedEnv(const char* name, const std::string& value) : name(name) {
+    if (const char* old = std::getenv(name)) {
       hadOld = true;
       oldValue = old;
     }
-    setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (hadOld)
+      setenv(name, oldValue.c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name;
+  bool hadOld = false;
+  std::string oldValue;
+};
+
+// A scratch folder D made the only entry of XDG_DATA_DIRS, with the default skin's folder
+// D/Vantrel/TM1/Skins/skin, and D/config as XDG_CONFIG_HOME (so the remembered skin is the
+// test's own); removed again at the end, the old values restored. Messages are recorded from
+// construction on.
+class SkinRig {
+ public:
+  SkinRig()
+      : root(makeRoot()),
+        dataDirs("XDG_DATA_DIRS", root),
+        configHome("XDG_CONFIG_HOME", root + "/config") {
+    skins = root + "/Vantrel/TM1/Skins";
+    skin = skins + "/skin";
+    std::filesystem::create_directories(skin);
     messages().clear();
     hostCalls().clear();
     previousSink = setMessageSink(&recordMessage);
@@ -153,10 +178,6 @@ class SkinRig {
   ~SkinRig() {
     effect.reset();
     setMessageSink(previousSink);
-    if (hadOld)
-      setenv("XDG_DATA_DIRS", oldValue.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_DIRS");
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -201,16 +222,72 @@ class SkinRig {
     effect->getAeffect()->dispatcher(effect->getAeffect(), effEditIdle, 0, 0, nullptr, 0);
   }
 
-  std::string root, skin;
+  // A file of another skin folder of the skins folder (created as needed).
+  void writeSkinFile(const std::string& skinName, const std::string& relative,
+                     const std::string& bytes) {
+    const std::filesystem::path p = std::filesystem::path(skins) / skinName / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // The remembered skin as stored (the text up to its first zero), or "" when there is none.
+  std::string rememberedSkin() const {
+    std::ifstream in(root + "/config/Vantrel/Tidemill1/skin", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.substr(0, bytes.find('\0'));
+  }
+  // Stores name as the remembered skin, as the skin selector writes it (the whole 260 bytes).
+  void rememberSkin(const std::string& name) {
+    std::string field(260, '\0');
+    field.replace(0, name.size(), name);
+    std::filesystem::create_directories(root + "/config/Vantrel/Tidemill1");
+    std::ofstream(root + "/config/Vantrel/Tidemill1/skin", std::ios::binary | std::ios::trunc)
+        << field;
+  }
+
+  const std::string root;
+  std::string skins, skin;
   std::unique_ptr<SkinEffect> effect;
   RecordingEditor* editor = nullptr;
   CFrame* frame = nullptr;
   CScriptedInput input;
 
  private:
-  bool hadOld = false;
-  std::string oldValue;
+  static std::string makeRoot() {
+    char pattern[] = "/tmp/tm1-skin-test-XXXXXX";
+    return mkdtemp(pattern);
+  }
+  ScopedEnv dataDirs, configHome;
   MessageSink previousSink = nullptr;
+};
+
+// A scratch folder beside the module that holds this code (the test program), where wizard files
+// are looked for; removed again at the end. source(name) is the name a skin's wizard element
+// gives for the file name written into it.
+class WizardFolder {
+ public:
+  WizardFolder() {
+    char module[260] = {};
+    if (ownModulePath(module, sizeof module))
+      moduleFolder = std::filesystem::path(module).parent_path().string();
+    std::string pattern = moduleFolder + "/tm1-wizards-XXXXXX";
+    if (mkdtemp(&pattern[0])) relative = std::filesystem::path(pattern).filename().string();
+  }
+  ~WizardFolder() {
+    std::error_code ignored;
+    if (!relative.empty()) std::filesystem::remove_all(path(), ignored);
+  }
+  WizardFolder(const WizardFolder&) = delete;
+  WizardFolder& operator=(const WizardFolder&) = delete;
+
+  std::string path() const { return moduleFolder + "/" + relative; }
+  std::string source(const std::string& name) const { return relative + "/" + name; }
+  // Writes a wizard file; returns its source name.
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(path() + "/" + name, std::ios::binary | std::ios::trunc) << text;
+    return source(name);
+  }
+
+  std::string moduleFolder, relative;
 };
 
 }  // namespace skintest
