@@ -29,14 +29,21 @@ std::string outputFolder() {
   return dir ? dir : TM1_SKINS_OUTPUT_DIR;
 }
 
-// The shipped skin `name` as the default skin of a scratch data folder, with the effect built on
-// it and its editor open without a window.
+void copySkin(const std::string& name, const std::string& folder) {
+  std::filesystem::copy(std::string(TM1_SKINS_SOURCE_DIR) + "/" + name, folder,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+}
+
+// The shipped skin `name` as the default skin of a scratch data folder (with the other shipped
+// skins beside it when `others` are given), the effect built on it and its editor open without a
+// window.
 class ShippedSkin {
  public:
-  explicit ShippedSkin(const std::string& name) {
-    std::filesystem::copy(std::string(TM1_SKINS_SOURCE_DIR) + "/" + name, rig.skin,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+  explicit ShippedSkin(const std::string& name, const std::vector<std::string>& others = {}) {
+    copySkin(name, rig.skin);
+    for (const std::string& other : others)
+      copySkin(other, std::filesystem::path(rig.skin).parent_path() / other);
     skintest::messages().clear();
     fx.reset(new VstXSynth(host));
     dispatch(effEditOpen);
@@ -48,6 +55,11 @@ class ShippedSkin {
   }
   void dispatch(VstInt32 opcode) { fx->getAeffect()->dispatcher(fx->getAeffect(), opcode, 0, 0, nullptr, 0); }
   myEditor* editor() { return static_cast<myEditor*>(fx->getEditor()); }
+  std::string display(VstInt32 index) {
+    char text[64] = {0};
+    fx->getParameterDisplay(index, text);
+    return text;
+  }
 
   skintest::SkinRig rig;  // the scratch data folder and the message sink
   std::unique_ptr<VstXSynth> fx;
@@ -156,6 +168,80 @@ TEST(DefaultSkin, PlacesEveryControlThePatternEditorUses) {
   EXPECT_EQ(operations->getNbEntries(), 13);
   EXPECT_STREQ(operations->getEntryText(7), "Reverse");
   EXPECT_STREQ(operations->getEntryText(12), "Normalise");
+}
+
+TEST(DefaultSkin, PresetMenusSetWhatTheyName) {
+  ShippedSkin s("skin");
+  ASSERT_NE(s.frame, nullptr);
+  struct Choice {
+    long menu;
+    const char* entry;
+    VstInt32 parameter;
+    const char* shows;
+  };
+  const Choice choices[] = {
+      {1000, "Hard swing, eighths (62%)", 2, "62.0%"},
+      {1000, "Groove swing, sixteenths (58%)", 3, "OCTAVE"},
+      {1000, "Straight (50%)", 2, "50.0%"},
+      {1001, "Half and half (50/50)", 1, "50/50"},
+      {1001, "Full gate, wet +3 dB", 6, "+3.00"},
+      {1001, "Default blend (25/75, dry -6 dB)", 5, "-6.02"},
+      {1002, "Switch at the end of the pattern", 4, "Pattern"},
+      {1002, "Switch on the next quarter", 4, "Quarter"},
+      {1002, "Gate runs on when the host stops", 7, "Stop"},
+  };
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.entry);
+    auto* menu = dynamic_cast<COptionMenu*>(s.editor()->findControl(c.menu));
+    ASSERT_NE(menu, nullptr);
+    long entry = -1;
+    for (long i = 0; i < menu->getNbEntries(); i++)
+      if (std::string(menu->getEntryText(i)) == c.entry) entry = i;
+    ASSERT_GT(entry, 0) << "no such preset";
+    menu->setValue(static_cast<float>(entry));
+    s.editor()->valueChanged(nullptr, menu);
+    EXPECT_EQ(s.display(c.parameter), c.shows);
+    EXPECT_EQ(menu->getValue(), 0.f);  // the menu shows its title again
+  }
+  // The first entry of each menu is its title: choosing it changes nothing.
+  float before[8];
+  for (int i = 0; i < 8; i++) before[i] = s.fx->getParameter(i);
+  for (long id : {1000, 1001, 1002}) {
+    auto* menu = dynamic_cast<COptionMenu*>(s.editor()->findControl(id));
+    menu->setValue(0.f);
+    s.editor()->valueChanged(nullptr, menu);
+  }
+  for (int i = 0; i < 8; i++) EXPECT_EQ(s.fx->getParameter(i), before[i]) << i;
+  EXPECT_EQ(skintest::messageTexts(), std::vector<std::string>{});
+}
+
+TEST(DefaultSkin, ItsSelectorOffersTheCompactSkinForTheNextOpen) {
+  ShippedSkin s("skin", {"compact"});
+  ASSERT_NE(s.frame, nullptr);
+  auto* selector = dynamic_cast<COptionMenu*>(s.editor()->findControl(999));
+  ASSERT_NE(selector, nullptr);
+  std::vector<std::string> entries;
+  long compact = -1;
+  for (long i = 0; i < selector->getNbEntries(); i++) {
+    entries.push_back(selector->getEntryText(i));
+    if (entries.back() == "compact") compact = i;
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"Default Skin", "compact"}));
+  ASSERT_GE(compact, 0);
+  selector->setValue(static_cast<float>(compact));
+  s.editor()->valueChanged(nullptr, selector);
+  ASSERT_EQ(skintest::messages().size(), 1u);
+  EXPECT_EQ(skintest::messages()[0].caption, "SKIN SELECTED!");
+  skintest::messages().clear();
+
+  s.dispatch(effEditClose);
+  s.dispatch(effEditOpen);
+  CFrame* frame = s.editor()->getFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(rectOf(frame).width(), 640);  // the compact skin's background
+  EXPECT_EQ(skintest::messageTexts(), std::vector<std::string>{});
+  EXPECT_TRUE(frame->writePng((outputFolder() + "/shipped-skin-chosen-compact.png").c_str()));
 }
 
 }  // namespace
