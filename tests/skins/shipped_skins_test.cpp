@@ -10,6 +10,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "controls/cabout.h"
 #include "editor/cdrawingcontrol.h"
 #include "editor/myeditor.h"
 #include "host/gui/vstgui.h"
@@ -109,7 +110,18 @@ TEST_P(EveryShippedSkin, BuildsWithoutAMessageAndLaysOutCleanly) {
   EXPECT_EQ(skintest::messageTexts(), std::vector<std::string>{});
   expectLaidOutCleanly(s.frame);
   for (int i = 0; i < 3; i++) s.dispatch(effEditIdle);
-  EXPECT_TRUE(s.frame->writePng((outputFolder() + "/shipped-skin-" + GetParam() + ".png").c_str()));
+  // The pictures to look at: the meters showing a level, then the about box open.
+  for (long i = 0; i < s.frame->getNbViews(); i++)
+    if (auto* meter = dynamic_cast<CVuMeter*>(s.frame->getView(i)))
+      meter->setValue(tagOf(meter) == 2058 ? 0.85f : 0.7f);
+  s.frame->draw();
+  const std::string picture = outputFolder() + "/shipped-skin-" + GetParam();
+  EXPECT_TRUE(s.frame->writePng((picture + ".png").c_str()));
+  auto* about = dynamic_cast<CAbout*>(s.editor()->getAboutView(0));
+  ASSERT_NE(about, nullptr);
+  about->open();
+  s.frame->draw();
+  EXPECT_TRUE(s.frame->writePng((picture + "-about.png").c_str()));
   // Reopening builds the same skin again, still without a message.
   s.dispatch(effEditClose);
   s.dispatch(effEditOpen);

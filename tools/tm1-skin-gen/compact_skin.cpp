@@ -128,7 +128,7 @@ SkinMaker makeCompactSkin() {
   }
 
   s.element("about", {{"x", "12"}, {"y", "6"}, {"w", "110"}, {"h", "22"}, {"bitmap_pop", "about.bmp"}});
-  s.addBitmap("about.bmp", aboutPicture(t, 420, 230));
+  s.addBitmap("about.bmp", aboutPicture(t, 460, 240));
   return s;
 }
 

@@ -39,7 +39,7 @@ void logo(Canvas& c, const Theme& theme, const CRect& r, int size) {
 
 Canvas aboutPicture(const Theme& theme, int width, int height) {
   Canvas c(width, height, theme.background);
-  c.field(CRect(0, 0, width, height), 8, theme.panel, theme.accent);
+  c.field(CRect(0, 0, width, height), 0, theme.panel, theme.accent);
   logo(c, theme, CRect(24, 18, width - 24, 54), 30);
   auto line = [&](const std::string& s, int y, int size, CColor color, long face = 0) {
     c.text(s, CRect(24, y, width - 24, y + size + 8), TextStyle{kNormalFont, size, face, color},
