@@ -107,6 +107,8 @@ SkinMaker makeDefaultSkin() {
   // The spare lanes.
   s.panel(CRect(16, 438, 600, 552));
   s.caption("LANE 2", CRect(26, 442, 200, 454));
+  bg.text("spare lanes: kept with each pattern, not played", CRect(300, 442, 592, 454),
+          TextStyle{kNormalFont, 10, kNormalFace, t.caption}, kRightText);
   s.element("envdisp", {{"x", "20"}, {"y", "456"}, {"w", "576"}, {"h", "36"}, {"id", "4097"}});
   s.caption("LANE 3", CRect(26, 496, 200, 508));
   s.element("envdisp", {{"x", "20"}, {"y", "510"}, {"w", "576"}, {"h", "36"}, {"id", "4098"}});
