@@ -2,7 +2,6 @@
 # files (presets/wizards/), which the plug-in reads from its own folder.
 file(GLOB_RECURSE TM1_SKIN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/skins/*)
 file(GLOB TM1_WIZARD_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/presets/wizards/*.xml)
-set(TM1_WIZARD_FILES ${TM1_WIZARD_FILES} CACHE INTERNAL "the shipped wizard files")
 
 # The build folder is laid out as an install in the library-folder layout, so that
 # build/Tidemill1.so opens its editor with the default skin and its wizard menus with no setup
