@@ -253,6 +253,7 @@ TEST(DefaultSkin, ItsSelectorOffersTheCompactSkinForTheNextOpen) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(rectOf(frame).width(), 640);  // the compact skin's background
   EXPECT_EQ(skintest::messageTexts(), std::vector<std::string>{});
+  frame->draw();
   EXPECT_TRUE(frame->writePng((outputFolder() + "/shipped-skin-chosen-compact.png").c_str()));
 }
 
