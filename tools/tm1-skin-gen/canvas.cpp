@@ -85,14 +85,6 @@ void Canvas::circle(double cx, double cy, double radius, CColor c) {
   shape(b, [&](double x, double y) { return std::hypot(x - cx, y - cy) - radius; }, c);
 }
 
-void Canvas::ring(double cx, double cy, double radius, double thickness, CColor c) {
-  const CRect b(static_cast<CCoord>(cx - radius - thickness), static_cast<CCoord>(cy - radius - thickness),
-                static_cast<CCoord>(cx + radius + thickness + 1),
-                static_cast<CCoord>(cy + radius + thickness + 1));
-  shape(b, [&](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - thickness / 2; },
-        c);
-}
-
 void Canvas::line(double x1, double y1, double x2, double y2, double thickness, CColor c) {
   const CRect b(static_cast<CCoord>(std::min(x1, x2) - thickness),
                 static_cast<CCoord>(std::min(y1, y2) - thickness),
@@ -176,11 +168,6 @@ int Canvas::textWidth(const std::string& s, const TextStyle& style) {
   const long size = style.size > 0 ? style.size : fontDefaultSize(style.font);
   big.setFont(style.font, size * kTextScale, style.face);
   return static_cast<int>((big.getStringWidth(s.c_str()) + kTextScale - 1) / kTextScale);
-}
-
-void Canvas::paste(const Canvas& other, int x, int y) {
-  for (int j = 0; j < other.h; j++)
-    for (int i = 0; i < other.w; i++) set(x + i, y + j, other.at(i, j));
 }
 
 std::string Canvas::bmp() const {

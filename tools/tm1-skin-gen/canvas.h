@@ -51,7 +51,6 @@ class Canvas {
   // A rounded rectangle outline of width 1 inside r, over a fill.
   void field(const CRect& r, double radius, CColor fillColor, CColor border);
   void circle(double cx, double cy, double radius, CColor c);
-  void ring(double cx, double cy, double radius, double thickness, CColor c);
   // A line of the given thickness with round ends.
   void line(double x1, double y1, double x2, double y2, double thickness, CColor c);
   // An arc of a ring from angle a0 to a1 (radians, counter-clockwise from the right, y up).
@@ -64,9 +63,6 @@ class Canvas {
             CHoriTxtAlign align = VSTGUI::kCenterText);
   // The width of a text in pixels at its size.
   static int textWidth(const std::string& s, const TextStyle& style);
-
-  // Another canvas laid at (x, y).
-  void paste(const Canvas& other, int x, int y);
 
   // The picture as a 24-bit BMP file.
   std::string bmp() const;
