@@ -563,7 +563,7 @@ void VstXSynth::runSubBlocks(float** inputs, float** outputs, int frames, bool i
   int pos = 0;
   int remaining = frames;
   // A short call across a sub-block start with nothing to decide there: in one pass.
-  if (kSeparate && frames > subBlockCountdown && frames - subBlockCountdown <= subBlockLength &&
+  if (kSeparate && fastPaths && frames > subBlockCountdown && frames - subBlockCountdown <= subBlockLength &&
       steadyCall(inputs[0], inputs[1], outputs[0], outputs[1], frames, inc, cycle, cycleEnd,
                  inputPeak, outputPeak))
     remaining = 0;
@@ -602,7 +602,7 @@ void VstXSynth::runSubBlocks(float** inputs, float** outputs, int frames, bool i
     if (changePending.load(kAcquire)) decidePatternChange();
 
     // The common case in one pass; any other takes the general path.
-    const bool steady = kSeparate && steadySubBlock(left, right, outputs[0] + pos,
+    const bool steady = kSeparate && fastPaths && steadySubBlock(left, right, outputs[0] + pos,
                                                     outputs[1] + pos, n, inc, cycle, cycleEnd,
                                                     inputPeak, outputPeak, previousIndex);
     if (!steady) {

@@ -54,6 +54,10 @@ class VstXSynth final : public AudioEffectX {
   bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
   float getVu() override { return 0; }
 
+  // Off: every sub-block takes the general path, which the fast paths must match bit for bit
+  // (a check of the fast paths, not a setting for hosts). Set before processing starts.
+  void setFastPaths(bool enabled) { fastPaths = enabled; }
+
   // ---- Editor side of the engine (audio_processing.cpp) ----
   // One-slot request to set pattern's next pattern; false while an earlier one is pending.
   bool setLinkRequest(int pattern, int target);
@@ -195,6 +199,7 @@ class VstXSynth final : public AudioEffectX {
   static constexpr int kPowerCount = kRebaseFrames + kEnvelopeFrames + kEnvelopeSlack;
 
   // ---- Processing and transport ----
+  bool fastPaths = true;
   bool hostFlushesToZero = true;  // the host's float mode at the last processing call (a hint)
   MidiQueue midiQueue;
   double prevPpq = 0;
