@@ -11,6 +11,7 @@
 #include <new>
 
 #include "host/platform/flush_to_zero.h"
+#include "plugin/engine_values.h"
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/parameter_values.h"
@@ -61,7 +62,7 @@ void VstXSynth::resetEngine() {
   changePending.store(false, relaxed);
   mixTarget.store(0, relaxed);
   swingAmount.store(0, relaxed);
-  swingUnitTicks.store(144, relaxed);
+  swingUnitTicks.store(kTicksPerQuarter, relaxed);
   swingPending.store(false, relaxed);
   dryTarget.store(0, relaxed);
   wetTarget.store(0, relaxed);
@@ -187,7 +188,7 @@ bool VstXSynth::setLinkRequest(int pattern, int target) {
 
 void VstXSynth::fetchMeters(float* out) {
   std::lock_guard<std::mutex> guard(lock);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kMeterCount; ++i) {
     if (out) out[i] = meters[i];
     meters[i] = 0;
   }
@@ -266,14 +267,13 @@ void VstXSynth::snapToGrid(double grid, double lc, bool keepPending) {
 // switch tick at the end of the playing pattern, at the next quarter or at the next eighth.
 void VstXSynth::decidePatternChange() {
   const float snap = shared::load(programs[currentProgram.load(kRelaxed)].values[kPtnChangeSnap]);
-  const int k = params::truncated(snap * 3.0f + 0.5f, -1);
   const double lc = playingLength;  // the length before the change
-  switch (k) {
-    case 0:  // OFF: from the new pattern's start, now
+  switch (snapModeOf(snap)) {
+    case SnapMode::kOff:  // from the new pattern's start, now
       switchToRequested(songTicks);
       patternPos = 0;
       break;
-    case 1: {  // Pattern: where the playing pattern ends
+    case SnapMode::kPattern: {  // where the playing pattern ends
       const double start = std::trunc((songTicks - patternPos) * 0.125 + 0.5) * 8;
       switchTick = gate::truncToInt32(start + lc);
       changePending.store(false, kRelaxed);
@@ -285,13 +285,13 @@ void VstXSynth::decidePatternChange() {
       }
       break;
     }
-    case 2:  // Quarter; changePending stays while it waits: decided again at every sub-block
-      snapToGrid(144, lc, true);
+    case SnapMode::kQuarter:  // changePending stays while it waits: decided again every sub-block
+      snapToGrid(kTicksPerQuarter, lc, true);
       break;
-    case 3:  // Octave: the same on the eighth-note grid
-      snapToGrid(72, lc, false);
+    case SnapMode::kOctave:  // the same on the eighth-note grid
+      snapToGrid(gate::kEighthTicks, lc, false);
       break;
-    default: break;  // the request stays pending
+    case SnapMode::kNone: break;  // the request stays pending
   }
 }
 
@@ -619,8 +619,8 @@ void VstXSynth::runSubBlocks(float** inputs, float** outputs, int frames, bool i
 
   if (!kSeparate)
     outputPeak = kernels::peakOf(outputs[1], frames, kernels::peakOf(outputs[0], frames, 0.0f));
-  if (meters[0] < inputPeak) meters[0] = inputPeak;
-  if (meters[3] < outputPeak) meters[3] = outputPeak;
+  if (meters[kInputPeakMeter] < inputPeak) meters[kInputPeakMeter] = inputPeak;
+  if (meters[kOutputPeakMeter] < outputPeak) meters[kOutputPeakMeter] = outputPeak;
 }
 
 // ---- Processing ----
@@ -648,7 +648,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   if (tempo != incTempo || sampleRate != incRate) {
     incTempo = tempo;
     incRate = sampleRate;
-    incTicks = 144.0 / ((sampleRate / tempo) * 60.0);
+    incTicks = kTicksPerQuarter / ((sampleRate / tempo) * 60.0);
     incTicksInverse = 1.0 / incTicks;
   }
   double inc = incTicks;
@@ -658,7 +658,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     inc = 0;
 
   // Follow the host's position; a jump completes a pending or waiting change at once.
-  const double hostTicks = ppq * 144.0;
+  const double hostTicks = ppq * kTicksPerQuarter;
   if (ppq != prevPpq) {
     const bool jump = std::fabs(songTicks - hostTicks) > kJumpTicks;
     songTicks = hostTicks;
@@ -675,8 +675,8 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   bool cycle = false;
   double cycleStart = 0, cycleEnd = 0;
   if (flags & kVstCyclePosValid) {
-    cycleStart = time->cycleStartPos * 144.0;
-    cycleEnd = time->cycleEndPos * 144.0;
+    cycleStart = time->cycleStartPos * kTicksPerQuarter;
+    cycleEnd = time->cycleEndPos * kTicksPerQuarter;
     cycle = std::isfinite(cycleStart) && std::isfinite(cycleEnd) && cycleEnd > cycleStart;
   }
 

@@ -12,7 +12,7 @@
 
 namespace gate {
 
-constexpr int kEighthTicks = 72;
+constexpr int kEighthTicks = kTicksPerQuarter / 2;
 constexpr int kTripletTicks = 48;
 // Lane values beyond this magnitude are pinned to it: far beyond any gain a pattern means, and
 // small enough that gain times any audio sample stays finite.
@@ -150,8 +150,8 @@ inline int swingIndex(const SwingMap& map, double pos) {
 // Whether the map reads straight (K0 0.5, K1 = K2 = 1) on a unit of 72 or 144 ticks.
 inline bool isStraight(const SwingMap& map) {
   return map.offset == 0.5 && map.firstHalfRate == 1.0 && map.secondHalfRate == 1.0 &&
-         ((map.unitTicks == 144.0 && map.invUnit == 1.0 / 144.0) ||
-          (map.unitTicks == 72.0 && map.invUnit == 1.0 / 72.0));
+         ((map.unitTicks == kTicksPerQuarter && map.invUnit == 1.0 / kTicksPerQuarter) ||
+          (map.unitTicks == kEighthTicks && map.invUnit == 1.0 / kEighthTicks));
 }
 
 // swingIndex(map, pos), with straight = isStraight(map). A straight map gives m = f, so the

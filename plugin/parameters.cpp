@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/myeditor.h"
+#include "plugin/engine_values.h"
 #include "plugin/parameter_values.h"
 #include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"
@@ -97,8 +98,9 @@ void VstXSynth::getParameterDisplay(VstInt32 index, char* text) {
       std::snprintf(text, kParamTextSize, "%s", v >= 0.5f ? "OCTAVE" : "QUARTER");
       break;
     case kPtnChangeSnap: {
-      int k = params::truncated(v * 3.0f + 0.5f, -1);
-      if (k >= 0 && k <= 3) std::snprintf(text, kParamTextSize, "%s", kSnapModes[k]);
+      const SnapMode mode = snapModeOf(v);
+      if (mode != SnapMode::kNone)
+        std::snprintf(text, kParamTextSize, "%s", kSnapModes[static_cast<int>(mode)]);
       break;
     }
     case kDryLvl:

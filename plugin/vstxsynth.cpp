@@ -6,10 +6,10 @@
 #include <new>
 
 #include "editor/myeditor.h"
+#include "plugin/plugin_id.h"
 
 namespace {
 
-constexpr VstInt32 kUniqueId = vstFourCC('q', 't', 'm', '1');
 constexpr char kEffectName[] = "Tidemill1";
 constexpr char kVendor[] = "Vantrel - Ferro Quintal";
 constexpr VstInt32 kVendorVersion = 1000;
@@ -48,7 +48,7 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     hasVu(false);
     hasClip(false);
     programsAreChunks();
-    setUniqueID(kUniqueId);
+    setUniqueID(kTidemillUniqueId);
     needIdle();
   }
 

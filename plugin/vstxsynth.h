@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "host/vst/audioeffectx.h"
+#include "plugin/engine_values.h"
 #include "plugin/midi_queue.h"
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
@@ -61,7 +62,7 @@ class VstXSynth final : public AudioEffectX {
   // ---- Editor side of the engine (audio_processing.cpp) ----
   // One-slot request to set pattern's next pattern; false while an earlier one is pending.
   bool setLinkRequest(int pattern, int target);
-  // Copies the six meters into out and zeroes them, under the lock.
+  // Copies the kMeterCount meters into out and zeroes them, under the lock.
   void fetchMeters(float* out);
 
   // The live bank, the current program's pattern records, and what is playing (read by the
@@ -151,7 +152,7 @@ class VstXSynth final : public AudioEffectX {
   std::atomic<bool> changePending{false};
   std::atomic<float> mixTarget{0};
   std::atomic<float> swingAmount{0};
-  std::atomic<int> swingUnitTicks{144};
+  std::atomic<int> swingUnitTicks{kTicksPerQuarter};
   std::atomic<bool> swingPending{false};
   std::atomic<float> dryTarget{0};
   std::atomic<float> wetTarget{0};
@@ -222,7 +223,7 @@ class VstXSynth final : public AudioEffectX {
   int subBlockLength = 0;
   int subBlockCountdown = 0;
   float* workBuffer = nullptr;  // one sub-block of input frames: kEnvelopeFrames left, then right
-  float meters[6] = {};
+  float meters[kMeterCount] = {};
   std::atomic<bool> linkRequested{false};
   std::atomic<int> linkPattern{0};
   std::atomic<int> linkTarget{0};

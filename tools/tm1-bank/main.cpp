@@ -11,12 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "plugin/plugin_id.h"
 #include "plugin/program_record.h"
 #include "tools/host/fx_bank_file.h"
 
 namespace {
-
-constexpr VstInt32 kTidemillId = ('q' << 24) | ('t' << 16) | ('m' << 8) | '1';
 
 void fillDemoProgram(ProgramRecord& program) {
   std::snprintf(program.name, sizeof program.name, "%s", "Demo");
@@ -55,7 +54,7 @@ int main(int argc, char** argv) {
 
   fxbank::BankFile bank;
   bank.kind = fxbank::kChunkBankMagic;
-  bank.effectId = kTidemillId;
+  bank.effectId = kTidemillUniqueId;
   bank.effectVersion = 1;
   bank.numPrograms = kNumPrograms;
   const auto* bytes = reinterpret_cast<const unsigned char*>(programs.get());
