@@ -11,12 +11,12 @@
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/shared_value.h"
-#include "plugin/vstxsynth.h"
+#include "plugin/gate_engine.h"
 
 namespace {
 
 // The envelope of a sub-block written run by run into a buffer: the smoother's run (see
-// VstXSynth::runValue) and the envelope after the last frame written. While every frame so far
+// GateEngine::runValue) and the envelope after the last frame written. While every frame so far
 // sits at one place (flatValue) the buffer is left alone; it is filled in once a frame differs.
 struct EnvelopeWriter {
   float* out;
@@ -82,8 +82,10 @@ struct EnvelopeWriter {
 // its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
 // chain of per-frame additions would bound the engine to one frame per floating-point latency.
 // The rare per-frame events then run on the stored state exactly where the run ends.
-bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
-                               double cycleEnd) {
+bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
+  const double inc = timeline.inc;
+  const bool cycle = timeline.cycle;
+  const double cycleStart = timeline.cycleStart, cycleEnd = timeline.cycleEnd;
   EnvelopeWriter writer{envelopeBuffer, envelopePowers, envelope, runValue, runDistance,
                         runFrames};
   const float* lane = currentPatterns[playingPattern].lanes[0];
@@ -157,14 +159,18 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
 // are given (the outputs share no memory with the inputs or with each other), the largest input
 // and output magnitudes are taken on the way. flat says that every frame has the gain in
 // envelopeBuffer[0]; the rest of the buffer is then not written.
-void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
-                            float* outRight, int frames, bool flat, float* inputPeak,
-                            float* outputPeak) {
+void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* peaks) {
+  const float* const left = io.left;
+  const float* const right = io.right;
+  float* const outLeft = io.outLeft;
+  float* const outRight = io.outRight;
+  float* const inputPeak = peaks ? &peaks->input : nullptr;
+  float* const outputPeak = peaks ? &peaks->output : nullptr;
   const float* const env = envelopeBuffer;
   const float c = levelCoeff;
-  const float mt = kernels::levelTarget(mixTarget.load(std::memory_order_relaxed), 1.0f);
-  const float dt = kernels::levelTarget(dryTarget.load(std::memory_order_relaxed), 2.0f);
-  const float wt = kernels::levelTarget(wetTarget.load(std::memory_order_relaxed), 2.0f);
+  const float mt = kernels::levelTarget(targets.mixTarget.load(std::memory_order_relaxed), 1.0f);
+  const float dt = kernels::levelTarget(targets.dryTarget.load(std::memory_order_relaxed), 2.0f);
+  const float wt = kernels::levelTarget(targets.wetTarget.load(std::memory_order_relaxed), 2.0f);
   float m = mix, d = dryGain, w = wetGain;
 
   const bool settled = kernels::levelsSettled(m, mt, d, dt, w, wt, c);

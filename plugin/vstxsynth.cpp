@@ -13,6 +13,7 @@ namespace {
 constexpr char kEffectName[] = "Tidemill1";
 constexpr char kVendor[] = "Vantrel - Ferro Quintal";
 constexpr VstInt32 kVendorVersion = 1000;
+constexpr float kDefaultSampleRate = 44100.0f;  // the interface's default
 
 // Copies text into a host buffer of size bytes, always terminated.
 void copyText(char* out, const char* text, size_t size) { std::snprintf(out, size, "%s", text); }
@@ -20,10 +21,7 @@ void copyText(char* out, const char* text, size_t size) { std::snprintf(out, siz
 }  // namespace
 
 VstXSynth::VstXSynth(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
-  // The engine's own state and buffers (swing map, envelope and work buffers, sub-block length).
-  initEngine();
-
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams), engine(*this, sampleRate) {
   // The live bank and the host's copy, both in their default state.
   programs = new (std::nothrow) ProgramRecord[kNumPrograms];
   chunkBuffer = new (std::nothrow) ProgramRecord[kNumPrograms];
@@ -31,9 +29,6 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     delete[] programs;
     delete[] chunkBuffer;
     programs = chunkBuffer = nullptr;
-  } else {
-    // chunkBuffer is written whole by every getChunk before the host sees it.
-    for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
   }
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;
@@ -52,19 +47,31 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     needIdle();
   }
 
+  restoreConstructedState();
+}
+
+void VstXSynth::restoreConstructedState() {
+  // chunkBuffer is written whole by every getChunk before the host sees it.
+  if (programs)
+    for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
+  currentProgram.store(0, std::memory_order_relaxed);
+  hostFlushesToZero = true;
+  // The rate of a new effect: the interface's default, until the host sets one.
+  AudioEffectX::setSampleRate(kDefaultSampleRate);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    engine.reset(sampleRate);
+  }
   if (programs) {
     loadDefaultBank();
     setProgram(0);
   }
-
   // Selecting a program above asked for a swing change; the engine starts straight instead.
-  swingPending = false;
-  setSwingMap(SwingMap{});
-  linkRequested = false;
+  std::lock_guard<std::mutex> guard(lock);
+  engine.startStraight();
 }
 
 VstXSynth::~VstXSynth() {
-  releaseEngine();
   delete[] programs;
   delete[] chunkBuffer;
 }

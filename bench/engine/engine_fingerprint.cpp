@@ -39,20 +39,23 @@ struct Rng {
 };
 
 void state(Hash& h, VstXSynth& fx) {
-  h.add(EngineAccess::songTicks(fx));
-  h.add(EngineAccess::patternPos(fx));
-  h.add(EngineAccess::patternAnchor(fx));
-  h.add(EngineAccess::playingPattern(fx));
-  h.add(EngineAccess::chainStart(fx));
-  h.add(EngineAccess::waitingForSwitch(fx));
-  h.add(EngineAccess::changePending(fx));
-  h.add(EngineAccess::switchTick(fx));
-  h.add(EngineAccess::envelope(fx));
-  h.add(EngineAccess::cachedLaneValue(fx));
-  h.add(EngineAccess::swingPending(fx));
-  const SwingMap& m = EngineAccess::swingMap(fx);
-  h.add(m.offset); h.add(m.firstHalfRate); h.add(m.secondHalfRate); h.add(m.unitTicks);
-  h.add(EngineAccess::midiQueue(fx).readIndex);
+  const EngineSnapshot e = engineState(fx);
+  h.add(e.songTicks);
+  h.add(e.patternPos);
+  h.add(e.patternAnchor);
+  h.add(e.playingPattern);
+  h.add(e.chainStart);
+  h.add(e.waitingForSwitch);
+  h.add(e.changePending);
+  h.add(e.switchTick);
+  h.add(e.envelope);
+  h.add(e.cachedLaneValue);
+  h.add(e.swingPending);
+  h.add(e.swingMap.offset);
+  h.add(e.swingMap.firstHalfRate);
+  h.add(e.swingMap.secondHalfRate);
+  h.add(e.swingMap.unitTicks);
+  h.add(e.midiReadIndex);
 }
 
 float eighth(int t) { return (t / 72) % 2 == 0 ? 1.0f : 0.0f; }

@@ -83,7 +83,7 @@ TEST(GateTiming, MidiNoteAtABlockOffsetSwitchesAtThatFrame) {
     if (start == 512) return std::vector<MidiMessage>{{100, 0x90, 40, 100}, {300, 0x80, 40, 0}};
     return std::vector<MidiMessage>{};
   });
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 4);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 4);
   const int at = block + 100;
   EXPECT_EQ(out[at - 1], 0.0f);
   EXPECT_GT(out[at], 0.0f);
@@ -134,7 +134,7 @@ TEST(PatternChange, EachSnapModeSwitchesOnItsGrid) {
     std::vector<float> reference =
         smoothReference(switchReference(rig, frames, 0, 1, c.switchTick, c.posAtSwitch), kRate);
     EXPECT_LT(maxDeviation(out, reference), 0.25f) << c.name;
-    EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 1) << c.name;
+    EXPECT_EQ(engineState(rig.fx()).playingPattern, 1) << c.name;
     // The first opening comes at the switch (when B is open there) or at B's next step.
     std::vector<int> opens = crossings(out, 0.5f, true);
     ASSERT_FALSE(opens.empty()) << c.name;
@@ -154,18 +154,18 @@ TEST(PatternChange, JumpOfMoreThanTheToleranceCompletesAWaitingChange) {
     rig.play(static_cast<int>(rig.frameOfTick(230)), block);
     rig.fx().setParameter(kPattern, 1.0f / 15);
     rig.play(block, block);
-    ASSERT_TRUE(EngineAccess::waitingForSwitch(rig.fx()));
-    ASSERT_EQ(EngineAccess::playingPattern(rig.fx()), 0);
+    ASSERT_TRUE(engineState(rig.fx()).waitingForSwitch);
+    ASSERT_EQ(engineState(rig.fx()).playingPattern, 0);
     // The host's next position lies `offset` ticks from where the gate is.
-    rig.time.ppqPos = (EngineAccess::songTicks(rig.fx()) + offset) / 144.0;
+    rig.time.ppqPos = (engineState(rig.fx()).songTicks + offset) / 144.0;
     std::vector<float> l(block), r(block);
     rig.processBlock(l.data(), r.data(), l.data(), r.data(), block);
     if (offset < 0.95) {
-      EXPECT_TRUE(EngineAccess::waitingForSwitch(rig.fx()));
-      EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 0);
+      EXPECT_TRUE(engineState(rig.fx()).waitingForSwitch);
+      EXPECT_EQ(engineState(rig.fx()).playingPattern, 0);
     } else {
-      EXPECT_FALSE(EngineAccess::waitingForSwitch(rig.fx()));
-      EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 1);
+      EXPECT_FALSE(engineState(rig.fx()).waitingForSwitch);
+      EXPECT_EQ(engineState(rig.fx()).playingPattern, 1);
     }
   }
 }
@@ -192,7 +192,7 @@ TEST(PatternChange, ProgramChangeWithSnapPlaysTheNewChainFromAUntilTheSwitch) {
   const double from = rig.frameOfTick(100);
   EXPECT_NEAR(out[static_cast<int>(rig.frameOfTick(140) - from)], 0.5f, 1e-3f);
   EXPECT_NEAR(out[static_cast<int>(rig.frameOfTick(190) - from)], 1.0f, 1e-3f);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 2);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
 }
 
 TEST(Swing, MovesTheOffBeatsByTheAmount) {
@@ -229,11 +229,11 @@ TEST(Swing, AChangeWhilePlayingWaitsForTheUnitBoundary) {
   rig.play(static_cast<int>(rig.frameOfTick(100)), 120);
   rig.fx().setParameter(kSwingAmt, 1.0f);
   rig.play(static_cast<int>(rig.frameOfTick(43)), 120);  // to about 143
-  EXPECT_TRUE(EngineAccess::swingPending(rig.fx()));
-  EXPECT_DOUBLE_EQ(EngineAccess::swingMap(rig.fx()).offset, 0.5);
+  EXPECT_TRUE(engineState(rig.fx()).swingPending);
+  EXPECT_DOUBLE_EQ(engineState(rig.fx()).swingMap.offset, 0.5);
   rig.play(static_cast<int>(rig.frameOfTick(2)), 120);  // past 144
-  EXPECT_FALSE(EngineAccess::swingPending(rig.fx()));
-  EXPECT_NEAR(EngineAccess::swingMap(rig.fx()).offset, 0.1, 1e-6);
+  EXPECT_FALSE(engineState(rig.fx()).swingPending);
+  EXPECT_NEAR(engineState(rig.fx()).swingMap.offset, 0.1, 1e-6);
 }
 
 TEST(Loop, HostCycleWrapsTheGate) {
@@ -249,14 +249,14 @@ TEST(Loop, HostCycleWrapsTheGate) {
   ASSERT_EQ(opens.size(), 4u);
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(opens[i], i * loopFrames + halfwayFrames(kRate), 3) << i;
-  EXPECT_LT(EngineAccess::songTicks(rig.fx()), 288);
+  EXPECT_LT(engineState(rig.fx()).songTicks, 288);
 
   // A cycle that does not run forward is no loop: the song runs on.
   EngineRig reversed(kRate);
   reversed.setLoop(2, 1);
   reversed.start();
   reversed.play(3 * loopFrames, 700);
-  EXPECT_GT(EngineAccess::songTicks(reversed.fx()), 3 * 288 - 1);
+  EXPECT_GT(engineState(reversed.fx()).songTicks, 3 * 288 - 1);
 }
 
 TEST(Transport, HostStoppedGateStandsOrRunsOnByTheSwitch) {
@@ -272,7 +272,7 @@ TEST(Transport, HostStoppedGateStandsOrRunsOnByTheSwitch) {
       // The gate stays on the first step's value.
       EXPECT_TRUE(crossings(out, 0.5f, false).empty());
       EXPECT_NEAR(out.back(), 1.0f, 1e-5f);
-      EXPECT_DOUBLE_EQ(EngineAccess::songTicks(rig.fx()), 0);
+      EXPECT_DOUBLE_EQ(engineState(rig.fx()).songTicks, 0);
     } else {
       // It runs on by itself at the host's tempo.
       std::vector<int> closes = crossings(out, 0.5f, false);
@@ -482,7 +482,7 @@ TEST(Midi, QueueSortsByOffsetKeepsLateEventsAndDropsTheOverflow) {
                                        {5, 0xF8, 0, 0},      {2, 0x90, 40, 0},
                                        {1, 0xE0, 3, 4},      {0, 0xD0, 9, 0}};
   rig.sendMidi(messages);
-  const MidiQueue& q = EngineAccess::midiQueue(rig.fx());
+  const MidiQueue& q = rig.fx().gateEngine().queuedEvents();
   ASSERT_EQ(q.count, 7);  // the clock message is not queued
   const int32_t order[] = {0, 0, 1, 2, 5, 300, -1};  // -7 applies at the block's start
   for (int i = 0; i < 7; ++i) EXPECT_EQ(q.events[i].deltaFrames, order[i]) << i;
@@ -490,11 +490,11 @@ TEST(Midi, QueueSortsByOffsetKeepsLateEventsAndDropsTheOverflow) {
 
   // A block of 256: the events up to 5 apply; 300 waits; the note at -7 selected D at frame 0.
   rig.play(256, 256);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 3);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 3);
   EXPECT_EQ(q.readIndex, 5);
   // The next block reaches 300: pattern C; the -1 event never applies.
   rig.play(512, 512);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 2);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
   EXPECT_EQ(q.readIndex, 6);
 
   std::vector<MidiMessage> flood(300, MidiMessage{10, 0x90, 37, 100});
@@ -523,7 +523,7 @@ TEST(DamagedValues, LanesThatAreNotFiniteReadAsClosed) {
   std::vector<float> outBad = bad.play(8 * kEighthFrames, 500);
   std::vector<float> outGood = good.play(8 * kEighthFrames, 500);
   for (float v : outBad) ASSERT_TRUE(std::isfinite(v));
-  EXPECT_TRUE(std::isfinite(EngineAccess::envelope(bad.fx())));
+  EXPECT_TRUE(std::isfinite(engineState(bad.fx()).envelope));
   EXPECT_EQ(outBad, outGood);
   // A huge finite value is pinned, so gain times audio stays finite.
   bad.setLane(0, [](int) { return 3e38f; });
@@ -545,8 +545,8 @@ TEST(DamagedValues, PatternFieldsOutsideTheEditorsRangeStayInsideTheRecords) {
     return std::vector<MidiMessage>{{7, 0x90, static_cast<uint8_t>(36 + (start / 1000) % 16), 9}};
   });
   for (float v : out) ASSERT_TRUE(std::isfinite(v));
-  EXPECT_GE(EngineAccess::playingPattern(rig.fx()), 0);
-  EXPECT_LT(EngineAccess::playingPattern(rig.fx()), kNumPatterns);
+  EXPECT_GE(engineState(rig.fx()).playingPattern, 0);
+  EXPECT_LT(engineState(rig.fx()).playingPattern, kNumPatterns);
 }
 
 TEST(SampleRates, ExtremeRatesAndNoRateAtAllKeepProcessing) {
@@ -562,11 +562,11 @@ TEST(SampleRates, ExtremeRatesAndNoRateAtAllKeepProcessing) {
     rig.setLane(0, eighthGate);
     rig.wetOnly();
     if (c.setRate) rig.start();
-    EXPECT_EQ(EngineAccess::subBlockLength(rig.fx()), c.subBlock) << c.rate;
+    EXPECT_EQ(engineState(rig.fx()).subBlockLength, c.subBlock) << c.rate;
     const int frames = c.rate > 1e6 ? 140000 : 2000;
     std::vector<float> out = rig.play(frames, frames);
     for (float v : out) ASSERT_TRUE(std::isfinite(v)) << c.rate;
-    EXPECT_GT(EngineAccess::songTicks(rig.fx()), 0) << c.rate;
+    EXPECT_GT(engineState(rig.fx()).songTicks, 0) << c.rate;
   }
   // Without a sample rate the gate runs at 44.1 kHz timing.
   EngineRig rig(44100);
@@ -579,8 +579,8 @@ TEST(SampleRates, ExtremeRatesAndNoRateAtAllKeepProcessing) {
   // A rate that is not a positive number is ignored.
   rig.fx().setSampleRate(0.0f);
   rig.fx().setSampleRate(std::nanf(""));
-  EXPECT_EQ(EngineAccess::subBlockLength(rig.fx()), 110);
-  EXPECT_GT(EngineAccess::envelopeCoeff(rig.fx()), 0.0f);
+  EXPECT_EQ(engineState(rig.fx()).subBlockLength, 110);
+  EXPECT_GT(engineState(rig.fx()).envelopeCoeff, 0.0f);
 }
 
 TEST(FlushToZero, OnWhileProcessingAndRestoredOnEveryWayOut) {
@@ -625,11 +625,11 @@ TEST(LinkRequest, OneSlotTakenByTheNextCall) {
   EXPECT_TRUE(rig.fx().setLinkRequest(0, 2));
   EXPECT_FALSE(rig.fx().setLinkRequest(0, 5));  // still pending
   EXPECT_EQ(rig.pattern(0).nextLink, 0);
-  const double posBefore = EngineAccess::patternPos(rig.fx());
-  const double songBefore = EngineAccess::songTicks(rig.fx());
+  const double posBefore = engineState(rig.fx()).patternPos;
+  const double songBefore = engineState(rig.fx()).songTicks;
   rig.play(256, 256);
   EXPECT_EQ(rig.pattern(0).nextLink, 3);
-  EXPECT_DOUBLE_EQ(EngineAccess::patternAnchor(rig.fx()), std::trunc(songBefore - posBefore));
+  EXPECT_DOUBLE_EQ(engineState(rig.fx()).patternAnchor, std::trunc(songBefore - posBefore));
   EXPECT_TRUE(rig.fx().setLinkRequest(1, 1));
   // Requests outside the sixteen patterns are refused.
   rig.play(256, 256);
@@ -637,7 +637,7 @@ TEST(LinkRequest, OneSlotTakenByTheNextCall) {
   EXPECT_FALSE(rig.fx().setLinkRequest(0, 16));
   // A→C now: after A's 576 ticks C plays.
   rig.play(static_cast<int>(rig.frameOfTick(300)), 256);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 2);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
 }
 
 }  // namespace
