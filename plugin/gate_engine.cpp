@@ -8,8 +8,6 @@
 //   │                          chain resolution; separate or shared buffers
 //   └─ runSubBlocks            the call cut into sub-blocks at the sub-block grid and at MIDI
 //      │                       events; the call's peaks into the meters
-//      ├─ steadyCall           fast path: a short call across one sub-block start that decides
-//      │                       nothing, in one pass
 //      └─ per sub-block: MIDI operations, decisions (swing boundary, pattern change), then
 //         ├─ steadySubBlock    fast path: one steady run to the sub-block's end
 //         │  └─ twoSteadyRuns  fast path: a steady sub-block whose lane index changes once
@@ -562,47 +560,6 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& ti
   return frames;
 }
 
-// A call of two sub-blocks (the second one starting inside it) whose sub-block start decides
-// nothing: no MIDI event inside the call, no pattern or swing change pending, the smoother's run
-// not due to be taken up afresh, and the steady conditions of steadySubBlock with one lane index
-// throughout. It computes what the two sub-blocks give one after the other (the positions are
-// advanced sub-block by sub-block, the smoother's run goes on across the start) and answers
-// true; otherwise it changes nothing and answers false.
-inline bool GateEngine::steadyCall(const Buffers& io, int frames, const Timeline& timeline,
-                                   Peaks& peaks) {
-  const int first = subBlockCountdown;  // frames of the first sub-block
-  const int second = frames - first;
-  if (targets.swingPending.load(kAcquire) || targets.changePending.load(kAcquire)) return false;
-  if (const QueuedEvent* event = midiQueue.next())
-    if (event->deltaFrames != -1 && event->deltaFrames < frames) return false;
-  const int startFrames = runFrames >= kRebaseFrames ? 0 : runFrames;
-  if (startFrames + first >= kRebaseFrames) return false;
-  if (!steadyPreconditions(timeline)) return false;
-  const double inc = timeline.inc;
-  const double pos = patternPos, song = songTicks;
-  const double pos1 = gate::advancedBy(pos, inc, first);
-  const double song1 = gate::advancedBy(song, inc, first);
-  const double endPos = gate::advancedBy(pos1, inc, second);
-  const double endSong = gate::advancedBy(song1, inc, second);
-  if (!(endPos < playingLength)) return false;
-  if (timeline.cycle && endSong >= timeline.cycleEnd) return false;
-  // One index from the first frame to the last (the index only grows with the position).
-  const int index = gate::laneIndex(swingMap, swingStraight, pos);
-  if (gate::laneIndex(swingMap, swingStraight, gate::advancedBy(pos1, inc, second - 1)) != index)
-    return false;
-
-  // The first sub-block's start, as the processing loop takes it; the run then goes on across
-  // the second's.
-  renewLongRun();
-  const float value =
-      gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][index]));
-  mixSteadyFrames(io, frames, value, peaks);
-  endSteadyRun(endPos, endSong, value, index);
-  subBlockCountdown = subBlockLength - second;
-  if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
-  return true;
-}
-
 // ---- The sub-blocks of a call ----
 
 // The sub-blocks of one call, in the order of the processing rules: MIDI events, the decisions
@@ -620,10 +577,6 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
   float* const workRight = workBuffer + kEnvelopeFrames;
   int pos = 0;
   int remaining = frames;
-  // A short call across a sub-block start with nothing to decide there: in one pass.
-  if (kSeparate && fastPaths && frames > subBlockCountdown &&
-      frames - subBlockCountdown <= subBlockLength && steadyCall(call, frames, timeline, peaks))
-    remaining = 0;
   while (remaining > 0) {
     int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
 

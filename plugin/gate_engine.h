@@ -157,9 +157,6 @@ class GateEngine {
   void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
   // Frames of a steady run following a lane value, mixed with the levels at rest.
   void mixSteadyFrames(const Buffers& io, int frames, float value, Peaks& peaks);
-  // A whole call of two sub-blocks with nothing to decide at the second's start, in one pass;
-  // answers whether it was that (and then has done it).
-  bool steadyCall(const Buffers& io, int frames, const Timeline& timeline, Peaks& peaks);
   // A steady sub-block whose lane index changes once inside it, in two runs; answers 0 when it
   // is not that case.
   int twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline, Peaks& peaks,
