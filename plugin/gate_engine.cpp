@@ -686,9 +686,13 @@ void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
   if (subBlockCountdown < 1 || subBlockCountdown > subBlockLength)
     subBlockCountdown = subBlockLength;
 
-  // Outputs that share memory with the inputs (in-place processing) get the input through the
-  // work buffer, so that no output sample is written before the inputs it needs are read.
+  // Outputs that are exactly the inputs (in-place processing) go through the same kernels as
+  // separate buffers: each reads its inputs before it stores to the same index. Outputs that
+  // share memory with the inputs in any other way get the input through the work buffer, so
+  // that no output sample is written before the inputs it needs are read.
   const int frames = sampleFrames > 0 ? sampleFrames : 0;
+  const bool exactlyInPlace = outputs[0] == inputs[0] && outputs[1] == inputs[1] &&
+                              !overlaps(inputs[0], inputs[1], frames);
   const bool inPlace = overlaps(outputs[0], inputs[0], frames) ||
                        overlaps(outputs[0], inputs[1], frames) ||
                        overlaps(outputs[1], inputs[0], frames) ||
@@ -696,7 +700,8 @@ void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
   // The peaks of the whole call are those of its sub-blocks together. With separate buffers
   // the mix takes them as it goes; otherwise the input's is taken before any output is written
   // and the output's from what the outputs hold at the end.
-  const bool separate = !inPlace && !overlaps(outputs[0], outputs[1], frames);
+  const bool separate =
+      exactlyInPlace || (!inPlace && !overlaps(outputs[0], outputs[1], frames));
   if (separate)
     runSubBlocks<true>(inputs, outputs, frames, false, timeline);
   else

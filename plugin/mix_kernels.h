@@ -2,6 +2,10 @@
 // channels times a gain that is one value, a buffer of envelope values, or the smoother's closed
 // form over one or two runs. Inline functions shared by the engine's sub-block paths; each works
 // four frames at a time where the processor allows it.
+//
+// Each kernel reads a frame's (or four frames') inputs before it stores the outputs at the same
+// index and never reads an index it has stored: outputs that are exactly the inputs (out[c] ==
+// in[c], in-place processing) are safe. Outputs that overlap the inputs in any other way are not.
 #pragma once
 
 #include <cmath>
@@ -128,9 +132,10 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
   peak = maxLane(_mm_max_ps(inL, inR), peak);
 #endif
   for (; i < frames; ++i) {
-    outLeft[i] = left[i] * gain;
-    outRight[i] = right[i] * gain;
-    peak = raisePeak(raisePeak(peak, left[i]), right[i]);
+    const float l = left[i], r = right[i];  // read before the store: outputs may be the inputs
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    peak = raisePeak(raisePeak(peak, l), r);
   }
   const float outPeak = peak * std::fabs(gain);
   if (inputPeak < peak) inputPeak = peak;
@@ -154,9 +159,10 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
 #endif
   for (; i < frames; ++i) {
     const float gain = dryPart + env[i] * wm;
-    outLeft[i] = left[i] * gain;
-    outRight[i] = right[i] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
+    const float l = left[i], r = right[i];
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
     outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
   }
   inputPeak = inPeak;
@@ -191,9 +197,10 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
 #endif
   for (; j < run; ++j) {
     const float gain = dryPart + (value + distance * powers[j]) * wm;
-    ol0[j] = l0[j] * gain;
-    or0[j] = r0[j] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    const float l = l0[j], r = r0[j];
+    ol0[j] = l * gain;
+    or0[j] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
     outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
   }
   return value + distance * powers[run - 1];
@@ -232,9 +239,10 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
   for (; j < frames; ++j) {
     const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];
     const float gain = dryPart + e * wm;
-    ol0[j] = l0[j] * gain;
-    or0[j] = r0[j] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    const float l = l0[j], r = r0[j];
+    ol0[j] = l * gain;
+    or0[j] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
     outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
   }
 }

@@ -156,8 +156,8 @@ bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
 // ---- The mix ----
 
 // Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
-// are given (the outputs share no memory with the inputs or with each other), the largest input
-// and output magnitudes are taken on the way. flat says that every frame has the gain in
+// are given (the outputs are the inputs exactly or share no memory with them, nor with each
+// other), the largest input and output magnitudes are taken on the way. flat says that every frame has the gain in
 // envelopeBuffer[0]; the rest of the buffer is then not written.
 void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* peaks) {
   const float* const left = io.left;
@@ -192,6 +192,9 @@ void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* pe
       outRight[i] = right[i] * gain;
     }
   } else {
+    // The input's peak before any output is written: the outputs may be the inputs.
+    if (inputPeak)
+      *inputPeak = kernels::peakOf(right, frames, kernels::peakOf(left, frames, *inputPeak));
     for (int i = 0; i < frames; ++i) {
       m += (mt - m) * c;
       d += (dt - d) * c;
@@ -200,11 +203,9 @@ void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* pe
       outLeft[i] = left[i] * gain;
       outRight[i] = right[i] * gain;
     }
-    if (inputPeak) {
-      *inputPeak = kernels::peakOf(right, frames, kernels::peakOf(left, frames, *inputPeak));
+    if (outputPeak)
       *outputPeak =
           kernels::peakOf(outRight, frames, kernels::peakOf(outLeft, frames, *outputPeak));
-    }
   }
   mix = m;
   dryGain = d;

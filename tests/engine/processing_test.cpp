@@ -368,8 +368,10 @@ TEST(Buffers, SeparateAndSharedBuffersGiveTheSameOutputsAndMeters) {
   };
   for (const Case& c : cases) {
     for (int kind = 0; kind < 4; ++kind) {
-      EngineRig separate(kRate), shared(kRate);
-      for (EngineRig* rig : {&separate, &shared}) {
+      // shared: the outputs are the inputs; crossed: each output is the other channel's input
+      // (shared in a way the kernels cannot take, so it goes through the work buffer).
+      EngineRig separate(kRate), shared(kRate), crossed(kRate);
+      for (EngineRig* rig : {&separate, &shared, &crossed}) {
         rig->setLane(0, [&](int t) {
           if (c.lane == 2) return eighthGate(t);
           if (c.lane == 3) return 1.0f - static_cast<float>(t % 72) / 72.0f;
@@ -380,28 +382,34 @@ TEST(Buffers, SeparateAndSharedBuffersGiveTheSameOutputsAndMeters) {
         rig->fx().setParameter(kWetLvl, c.wetLvl);
         rig->start();
       }
-      std::vector<float> l(333), r(333), ol(333), orr(333), il(333), ir(333);
+      std::vector<float> l(333), r(333), ol(333), orr(333), il(333), ir(333), cl(333), cr(333);
       int frame = 0;
       for (int k = 0; k < 300; ++k) {
         const int n = 1 + (k * 97) % 333;  // sub-blocks of every length, splits anywhere
         if (k == 150) {  // a level change mid-song: the smoothing runs again
           separate.fx().setParameter(kDryLvl, 0.1f);
           shared.fx().setParameter(kDryLvl, 0.1f);
+          crossed.fx().setParameter(kDryLvl, 0.1f);
         }
         for (int i = 0; i < n; ++i) {
-          l[i] = il[i] = inputAt(kind, frame + i, 0);
-          r[i] = ir[i] = inputAt(kind, frame + i, 1);
+          l[i] = il[i] = cl[i] = inputAt(kind, frame + i, 0);
+          r[i] = ir[i] = cr[i] = inputAt(kind, frame + i, 1);
         }
         separate.processBlock(l.data(), r.data(), ol.data(), orr.data(), n);
         shared.processBlock(il.data(), ir.data(), il.data(), ir.data(), n);
+        crossed.processBlock(cl.data(), cr.data(), cr.data(), cl.data(), n);
         frame += n;
         ASSERT_EQ(0, std::memcmp(ol.data(), il.data(), n * sizeof(float))) << c.name << kind;
         ASSERT_EQ(0, std::memcmp(orr.data(), ir.data(), n * sizeof(float))) << c.name << kind;
+        ASSERT_EQ(0, std::memcmp(ol.data(), cr.data(), n * sizeof(float))) << c.name << kind;
+        ASSERT_EQ(0, std::memcmp(orr.data(), cl.data(), n * sizeof(float))) << c.name << kind;
         if (k % 7 == 0) {
-          float a[6], b[6];
+          float a[6], b[6], x[6];
           separate.fx().fetchMeters(a);
           shared.fx().fetchMeters(b);
+          crossed.fx().fetchMeters(x);
           ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << c.name << " input " << kind << " " << k;
+          ASSERT_EQ(0, std::memcmp(a, x, sizeof a)) << c.name << " input " << kind << " " << k;
         }
       }
     }
