@@ -81,6 +81,7 @@ GateEngine::GateEngine(VstXSynth& owner, float sampleRate) : owner(owner), rate(
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
   envelopePowerTable = new (std::nothrow) float[kPowersBefore + kPowerCount];
   envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
+  levelPowers = new (std::nothrow) float[kEnvelopeFrames];
   reset(sampleRate);
 }
 
@@ -88,9 +89,12 @@ GateEngine::~GateEngine() {
   delete[] envelopeBuffer;
   delete[] workBuffer;
   delete[] envelopePowerTable;
+  delete[] levelPowers;
 }
 
-bool GateEngine::ready() const { return envelopeBuffer && workBuffer && envelopePowers; }
+bool GateEngine::ready() const {
+  return envelopeBuffer && workBuffer && envelopePowers && levelPowers;
+}
 
 void GateEngine::reset(float sampleRate) {
   rate = sampleRate;
@@ -124,6 +128,7 @@ void GateEngine::reset(float sampleRate) {
   switchTick = 0;
   mix = dryGain = wetGain = 0;
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
+  fillLevelPowers();
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
   restDryTarget = restWetTarget = 0;
   incRate = 0;
@@ -150,6 +155,12 @@ void GateEngine::fillEnvelopePowers() {
   for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
   gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kPowerCount, envelopeCoeff);
   powersCoeff = envelopeCoeff;
+}
+
+void GateEngine::fillLevelPowers() {
+  if (!levelPowers || levelCoeff == levelPowersCoeff) return;
+  gate::fillEnvelopePowers(levelPowers, kEnvelopeFrames, levelCoeff);
+  levelPowersCoeff = levelCoeff;
 }
 
 EngineSnapshot GateEngine::snapshot() const {
@@ -208,6 +219,7 @@ void GateEngine::setSampleRate(float newRate, const ProgramRecord* program) {
     targets.dryTarget.store(dryGain, kRelaxed);
   }
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, newRate);
+  fillLevelPowers();
   if (values) {
     wetGain = 2.0f * params::sanitized(shared::load(values[kWetLvl]));
     targets.wetTarget.store(wetGain, kRelaxed);

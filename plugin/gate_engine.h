@@ -131,6 +131,7 @@ class GateEngine {
   };
 
   void fillEnvelopePowers();
+  void fillLevelPowers();
   // Steps of a processing call (gate_engine.cpp; the general envelope and mix in sub_blocks.cpp).
   void playRequestedFrom(double anchor);  // the requested pattern plays from anchor on
   void switchToRequested(double anchor);  // the same, and the request is done
@@ -223,6 +224,10 @@ class GateEngine {
   float dryGain = 0;
   float wetGain = 0;
   float levelCoeff = 0;
+  // levelPowers[j] = (1 - levelCoeff)^(j + 1) for the frames of a sub-block: the levels' closed
+  // form (see kernels::applyMovingLevels).
+  float* levelPowers = nullptr;
+  float levelPowersCoeff = std::numeric_limits<float>::quiet_NaN();  // what they are for
   // The raw targets for which the three levels were last found at rest (NaN: none). Valid while
   // the levels and levelCoeff stay as they were; whatever moves them clears it.
   float restMixTarget = std::numeric_limits<float>::quiet_NaN();

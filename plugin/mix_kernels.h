@@ -247,4 +247,54 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
   }
 }
 
+// Both channels times a gain whose levels move toward their targets, in the smoother's closed
+// form: level x at frame j of the sub-block is target + (x - target) * powers[j], powers[j] =
+// (1 - levelCoeff)^(j + 1) (equal to j + 1 steps of x += (target - x) * levelCoeff up to float
+// rounding, and with no frame waiting for the one before it). gain = (1 - mix) * dry + env[j] *
+// (wet * mix). Raises the peaks and leaves the levels at their values of the last frame.
+struct MovingLevels {
+  float mix, mixTarget, dry, dryTarget, wet, wetTarget;
+};
+inline void applyMovingLevels(const float* left, const float* right, float* outLeft,
+                              float* outRight, int frames, const float* env, const float* powers,
+                              MovingLevels& levels, float& inputPeak, float& outputPeak) {
+  if (frames < 1) return;
+  const float mt = levels.mixTarget, dt = levels.dryTarget, wt = levels.wetTarget;
+  const float dm = levels.mix - mt, dd = levels.dry - dt, dw = levels.wet - wt;
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+#if defined(__SSE2__)
+  const __m128 vmt = _mm_set1_ps(mt), vdt = _mm_set1_ps(dt), vwt = _mm_set1_ps(wt);
+  const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
+  const __m128 one = _mm_set1_ps(1.0f);
+  PeakLanes peaks;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 p = _mm_loadu_ps(powers + i);
+    const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
+    const __m128 d = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
+    const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
+    const __m128 gain = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), d),
+                                   _mm_mul_ps(_mm_loadu_ps(env + i), _mm_mul_ps(w, m)));
+    peaks.mix(left, right, outLeft, outRight, i, gain);
+  }
+  peaks.raise(inPeak, outPeak);
+#endif
+  for (; i < frames; ++i) {
+    const float p = powers[i];
+    const float m = mt + dm * p, d = dt + dd * p, w = wt + dw * p;
+    const float gain = (1.0f - m) * d + env[i] * (w * m);
+    const float l = left[i], r = right[i];
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
+    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+  }
+  const float last = powers[frames - 1];
+  levels.mix = mt + dm * last;
+  levels.dry = dt + dd * last;
+  levels.wet = wt + dw * last;
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+}
+
 }  // namespace kernels

@@ -155,7 +155,8 @@ bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
 
 // ---- The mix ----
 
-// Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
+// Smooths the levels (in closed form from the sub-block's start) and writes gain * input to both
+// outputs. When the peak pointers
 // are given (the outputs are the inputs exactly or share no memory with them, nor with each
 // other), the largest input and output magnitudes are taken on the way. flat says that every frame has the gain in
 // envelopeBuffer[0]; the rest of the buffer is then not written.
@@ -192,20 +193,16 @@ void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* pe
       outRight[i] = right[i] * gain;
     }
   } else {
-    // The input's peak before any output is written: the outputs may be the inputs.
-    if (inputPeak)
-      *inputPeak = kernels::peakOf(right, frames, kernels::peakOf(left, frames, *inputPeak));
-    for (int i = 0; i < frames; ++i) {
-      m += (mt - m) * c;
-      d += (dt - d) * c;
-      w += (wt - w) * c;
-      const float gain = (1.0f - m) * d + env[i] * (w * m);
-      outLeft[i] = left[i] * gain;
-      outRight[i] = right[i] * gain;
-    }
-    if (outputPeak)
-      *outputPeak =
-          kernels::peakOf(outRight, frames, kernels::peakOf(outLeft, frames, *outputPeak));
+    // The levels move: in the smoother's closed form, frame by frame independently.
+    kernels::MovingLevels levels{m, mt, d, dt, w, wt};
+    float inPeak = inputPeak ? *inputPeak : 0.0f, outPeak = outputPeak ? *outputPeak : 0.0f;
+    kernels::applyMovingLevels(left, right, outLeft, outRight, frames, env, levelPowers, levels,
+                               inPeak, outPeak);
+    if (inputPeak) *inputPeak = inPeak;
+    if (outputPeak) *outputPeak = outPeak;
+    m = levels.mix;
+    d = levels.dry;
+    w = levels.wet;
   }
   mix = m;
   dryGain = d;

@@ -3,9 +3,11 @@
 // buffer-handling contracts and the guards against damaged values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "host/platform/flush_to_zero.h"
@@ -447,6 +449,39 @@ TEST(Levels, LevelChangesGlideOverFiftyMilliseconds) {
   std::vector<float> out = rig.play(2400, 480);  // 50 ms
   EXPECT_GT(out[0], 0.9f);  // no jump
   EXPECT_NEAR(out[2399], 0.001f, 2e-4f);
+}
+
+// Levels that move frame by frame (two at once, changed again mid-glide) follow the one-pole
+// glide toward their targets, whatever the block size, and the output meter sees the frames
+// while they move.
+TEST(Levels, MovingLevelsFollowTheGlide) {
+  const double c = 1.0 - std::pow(0.001, 1.0 / (0.05 * kRate));
+  for (int block : {1, 7, 120, 333, 2048}) {
+    EngineRig rig(kRate);  // lane closed: the gain is (1 - mix) * dryGain
+    rig.fx().setParameter(kDryWet, 0.0f);
+    rig.fx().setParameter(kDryLvl, 0.5f);
+    rig.start();
+    double mix = 0, dry = 1;
+    std::vector<float> out;
+    float peak = 0;
+    for (const auto& [dryWet, dryLvl] : {std::pair{0.5f, 0.1f}, std::pair{0.1f, 0.4f}}) {
+      rig.fx().setParameter(kDryWet, dryWet);
+      rig.fx().setParameter(kDryLvl, dryLvl);
+      float ignored[6];
+      rig.fx().fetchMeters(ignored);
+      out = rig.play(4800, block);
+      float meters[6];
+      rig.fx().fetchMeters(meters);
+      peak = 0;
+      for (size_t j = 0; j < out.size(); ++j) {
+        mix += (dryWet - mix) * c;
+        dry += (2.0 * dryLvl - dry) * c;
+        ASSERT_NEAR(out[j], (1 - mix) * dry, 1e-5) << block << " frame " << j;
+        peak = std::max(peak, std::fabs(out[j]));
+      }
+      EXPECT_EQ(meters[kOutputPeakMeter], peak) << block;
+    }
+  }
 }
 
 TEST(Meters, BlockPeaksUntilFetched) {
