@@ -441,6 +441,42 @@ inline void GateEngine::endSteadyRun(double endPos, double endSong, float value,
   cachedLaneIndex = index;
 }
 
+// A steady sub-block whose lane index changes inside it while every index it passes reads the
+// same value (bit for bit): the smoother's run goes on across the changes, as in the general
+// path, which also advances the positions run by run (index change to index change); this
+// finds those runs without writing anything. Answers false, with nothing changed, when an index
+// reads another value or there are more than kSameValueRuns changes.
+bool GateEngine::sameValueRuns(const float* lane, int frames, double inc, int index, float value,
+                               double& endPos, double& endSong, int& endIndex) const {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  double pos = patternPos, song = songTicks;
+  int done = 0;
+  for (int runs = 0;; ++runs) {
+    const int limit = frames - done;
+    const int toChange =
+        gate::framesUntilIndexChange(swingMap, swingStraight, pos, inc, index, limit);
+    if (toChange >= limit) {  // the last run: to the sub-block's end
+      pos = gate::advancedBy(pos, inc, limit);
+      song = gate::advancedBy(song, inc, limit);
+      break;
+    }
+    if (runs == kSameValueRuns) return false;
+    pos = gate::advancedBy(pos, inc, toChange);
+    song = gate::advancedBy(song, inc, toChange);
+    done += toChange;
+    index = gate::laneIndex(swingMap, swingStraight, pos);
+    const float next = gate::laneValue(shared::load(lane[index]));
+    uint32_t nextBits;
+    std::memcpy(&nextBits, &next, sizeof nextBits);
+    if (nextBits != bits) return false;
+  }
+  endPos = pos;
+  endSong = song;
+  endIndex = index;
+  return true;
+}
+
 // A steady run of frames following lane value value with the levels at rest: a new value starts
 // a new run of the smoother from where the envelope is, the same value goes on with it; both
 // channels mixed, the peaks raised.
@@ -559,11 +595,24 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& ti
   const int index = gate::laneIndex(swingMap, straight, pos);
   if (TM1_UNLIKELY(index != expectedIndex)) value = gate::laneValue(shared::load(lane[index]));
   // One run to the sub-block's end: the index the same up to its last frame (a change at the
-  // frame after it does not shorten the run).
+  // frame after it does not shorten the run), or every index it passes holding the same value.
   if (frames > 1) {
     const int last = gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1));
-    if (last != index)
-      return twoSteadyRuns(io, frames, timeline, peaks, index, value, last);
+    if (last != index) {
+      // One change (the common case at usual tempos): two runs; more at a high tempo: one run
+      // when the value stays.
+      if (last == index + 1) {
+        const int done = twoSteadyRuns(io, frames, timeline, peaks, index, value, last);
+        if (done) return done;
+      }
+      double endPos, endSong;
+      int endIndex;
+      if (!sameValueRuns(lane, frames, inc, index, value, endPos, endSong, endIndex)) return 0;
+      if (!(endPos < playingLength) || (timeline.cycle && endSong >= timeline.cycleEnd)) return 0;
+      mixSteadyFrames(io, frames, value, peaks);
+      endSteadyRun(endPos, endSong, value, endIndex);
+      return frames;
+    }
   }
 
   mixSteadyFrames(io, frames, value, peaks);

@@ -145,6 +145,10 @@ class GateEngine {
   // Whether the fast paths may take a sub-block: nothing waits at a frame inside it, the
   // positions run forward, and the levels sit at their targets.
   bool steadyPreconditions(const Timeline& timeline);
+  // A steady sub-block whose lane index changes while the value stays: where its runs end.
+  bool sameValueRuns(const float* lane, int frames, double inc, int index, float value,
+                     double& endPos, double& endSong, int& endIndex) const;
+  static constexpr int kSameValueRuns = 64;
   // The positions and the lane index after a steady run to the sub-block's end.
   void endSteadyRun(double endPos, double endSong, float value, int index);
   // The common sub-block (one lane index, settled levels, separate buffers) in one pass, or one
