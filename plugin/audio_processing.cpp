@@ -21,15 +21,30 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // Resets meters and envelope, derives the smoothing constants and the sub-block length from the
 // rate, takes the levels from the current program at once, and re-selects the program, all under
-// `lock` (hosts set the rate while no audio runs; the power table takes a few microseconds). A
-// rate that is not a positive number is ignored: the engine keeps running at the previous one.
+// `lock` (hosts set the rate while no audio runs; the power tables take a few microseconds). The
+// engine's buffers for the rate's sub-blocks are allocated before the lock is taken and the old
+// ones freed after it is left. A rate that is not a positive number, or whose buffers cannot be
+// allocated, is ignored: the engine keeps running at the previous one.
 void VstXSynth::setSampleRate(float rate) {
   if (!(rate > 0.0f) || !std::isfinite(rate)) return;
+  GateEngine::SubBlockBuffers spare;
+  if (!prepareEngineBuffers(rate, spare)) return;
   std::lock_guard<std::mutex> guard(lock);
+  if (spare.ok()) engine.useBuffers(spare);
   const int program = currentProgram.load(kRelaxed);
   engine.setSampleRate(rate, programs ? &programs[program] : nullptr);
   AudioEffectX::setSampleRate(rate);
   if (programs) selectProgram(program);
+}
+
+bool VstXSynth::prepareEngineBuffers(float rate, GateEngine::SubBlockBuffers& spare) {
+  const int frames = GateEngine::subBlockFramesFor(rate);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (engine.bufferFrames() == frames) return true;
+  }
+  spare = GateEngine::SubBlockBuffers::forFrames(frames);
+  return spare.ok();
 }
 
 // Back to the song's start with the current program's pattern, and MIDI wanted.

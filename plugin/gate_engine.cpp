@@ -39,6 +39,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "host/vst/aeffect.h"
 #include "plugin/engine_values.h"
@@ -77,24 +78,41 @@ bool overlaps(const float* a, const float* b, int count) {
 // (the interface's default of 44100 Hz at construction), so that a host that processes before it
 // sets a sample rate still gets a running gate.
 GateEngine::GateEngine(VstXSynth& owner, float sampleRate) : owner(owner), rate(sampleRate) {
-  envelopeBuffer = new (std::nothrow) float[kEnvelopeFrames + kEnvelopeSlack]();
-  workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
-  envelopePowerTable = new (std::nothrow) float[kPowersBefore + kPowerCount];
-  envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
-  levelPowers = new (std::nothrow) float[kEnvelopeFrames];
+  SubBlockBuffers first = SubBlockBuffers::forFrames(subBlockFramesFor(sampleRate));
+  useBuffers(first);
   reset(sampleRate);
 }
 
-GateEngine::~GateEngine() {
-  delete[] envelopeBuffer;
-  delete[] workBuffer;
-  delete[] envelopePowerTable;
-  delete[] levelPowers;
+GateEngine::~GateEngine() = default;
+
+int GateEngine::subBlockFramesFor(float rate) { return gate::subBlockFrames(rate, kEnvelopeFrames); }
+
+GateEngine::SubBlockBuffers GateEngine::SubBlockBuffers::forFrames(int frames) {
+  SubBlockBuffers b;
+  if (frames < 1 || frames > kEnvelopeFrames) return b;
+  b.envelope.reset(new (std::nothrow) float[frames + kEnvelopeSlack]());
+  b.work.reset(new (std::nothrow) float[2 * static_cast<size_t>(frames)]());
+  b.envelopePowerTable.reset(new (std::nothrow) float[kPowersBefore + powerCount(frames)]());
+  b.levelPowers.reset(new (std::nothrow) float[frames]());
+  if (!b.ok()) return SubBlockBuffers{};
+  b.frames = frames;
+  return b;
 }
 
-bool GateEngine::ready() const {
-  return envelopeBuffer && workBuffer && envelopePowers && levelPowers;
+void GateEngine::useBuffers(SubBlockBuffers& spare) {
+  std::swap(buffers, spare);
+  envelopeBuffer = buffers.envelope.get();
+  workBuffer = buffers.work.get();
+  envelopePowerTable = buffers.envelopePowerTable.get();
+  envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
+  levelPowers = buffers.levelPowers.get();
+  // The tables are filled afresh for the new length.
+  powersCoeff = levelPowersCoeff = std::numeric_limits<float>::quiet_NaN();
+  fillEnvelopePowers();
+  fillLevelPowers();
 }
+
+bool GateEngine::ready() const { return buffers.ok() && subBlockLength <= buffers.frames; }
 
 void GateEngine::reset(float sampleRate) {
   rate = sampleRate;
@@ -133,7 +151,7 @@ void GateEngine::reset(float sampleRate) {
   restDryTarget = restWetTarget = 0;
   incRate = 0;
   incTempo = incTicks = incTicksInverse = 0;
-  subBlockLength = subBlockCountdown = gate::subBlockFrames(rate, kEnvelopeFrames);
+  subBlockLength = subBlockCountdown = subBlockFramesFor(rate);
   for (float& meter : meters) meter = 0;
   targets.linkRequested.store(false, kRelaxed);
   targets.linkPattern.store(0, kRelaxed);
@@ -153,13 +171,14 @@ void GateEngine::startStraight() {
 void GateEngine::fillEnvelopePowers() {
   if (!envelopePowerTable || envelopeCoeff == powersCoeff) return;
   for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
-  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kPowerCount, envelopeCoeff);
+  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, powerCount(buffers.frames),
+                           envelopeCoeff);
   powersCoeff = envelopeCoeff;
 }
 
 void GateEngine::fillLevelPowers() {
   if (!levelPowers || levelCoeff == levelPowersCoeff) return;
-  gate::fillEnvelopePowers(levelPowers, kEnvelopeFrames, levelCoeff);
+  gate::fillEnvelopePowers(levelPowers, buffers.frames, levelCoeff);
   levelPowersCoeff = levelCoeff;
 }
 
@@ -226,7 +245,7 @@ void GateEngine::setSampleRate(float newRate, const ProgramRecord* program) {
   }
   prevPpq = 0;
   rate = newRate;
-  subBlockLength = subBlockCountdown = gate::subBlockFrames(newRate, kEnvelopeFrames);
+  subBlockLength = subBlockCountdown = subBlockFramesFor(newRate);
   if (values) {
     mix = params::sanitized(shared::load(values[kDryWet]));
     targets.mixTarget.store(mix, kRelaxed);
@@ -635,7 +654,7 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
     peaks.input = kernels::peakOf(inputs[1], frames, kernels::peakOf(inputs[0], frames, 0.0f));
   const Buffers call{inputs[0], inputs[1], outputs[0], outputs[1]};
   float* const workLeft = workBuffer;
-  float* const workRight = workBuffer + kEnvelopeFrames;
+  float* const workRight = workBuffer + buffers.frames;
   int pos = 0;
   int remaining = frames;
   while (remaining > 0) {

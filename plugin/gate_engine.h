@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "plugin/engine_values.h"
 #include "plugin/midi_queue.h"
@@ -59,6 +60,21 @@ struct EngineSnapshot {
 
 class GateEngine {
  public:
+  static constexpr int kEnvelopeFrames = 65536;  // the longest sub-block
+
+  // The buffers for sub-blocks of up to `frames` frames: the envelope, the work buffer and both
+  // power tables. Allocated aside (no lock held, never while processing) and handed over by
+  // useBuffers.
+  struct SubBlockBuffers {
+    int frames = 0;
+    std::unique_ptr<float[]> envelope, work, envelopePowerTable, levelPowers;
+    bool ok() const { return envelope && work && envelopePowerTable && levelPowers; }
+    // Nothing allocated (ok() false) when memory runs out.
+    static SubBlockBuffers forFrames(int frames);
+  };
+  // The sub-block length at a sample rate, and so the buffers' size.
+  static int subBlockFramesFor(float rate);
+
   // owner receives the operations of queued MIDI events (a note-on selects a pattern through the
   // owner's setParameter). Allocates the buffers; ready() says whether that worked.
   explicit GateEngine(VstXSynth& owner, float sampleRate);
@@ -72,6 +88,11 @@ class GateEngine {
   EngineTargets targets;
 
   // ---- Under `lock`, taken by the caller ----
+  // The frames the buffers hold; buffers for other frames swapped in (the old ones handed back
+  // in spare, to be freed once the lock is left). The caller then sets the sample rate or
+  // resets, which size the sub-blocks to the buffers.
+  int bufferFrames() const { return buffers.frames; }
+  void useBuffers(SubBlockBuffers& spare);
   // Every value as construction leaves it (the buffers kept), for a sample rate.
   void reset(float sampleRate);
   // The map straight for a quarter-note unit, no swing change or link request pending: how
@@ -105,8 +126,6 @@ class GateEngine {
   // Off: every sub-block takes the general path, which the fast paths must match bit for bit
   // (a check of the fast paths, not a setting for hosts). Set while no processing runs.
   void setFastPaths(bool enabled) { fastPaths = enabled; }
-
-  static constexpr int kEnvelopeFrames = 65536;  // the longest sub-block
 
  private:
   // What a sub-block's frames read and write: both input and both output channels.
@@ -206,9 +225,10 @@ class GateEngine {
   int cachedLaneIndex = -1;
   float envelopeCoeff = 0;
   float powersCoeff = std::numeric_limits<float>::quiet_NaN();  // what envelopePowers are for
-  float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
+  SubBlockBuffers buffers;  // what the pointers below point into
+  float* envelopeBuffer = nullptr;  // one gain per frame of a sub-block
   // The smoother's decay: envelopePowers[k] = (1 - envelopeCoeff)^(k + 1) for k from 0 to
-  // kPowerCount - 1, with kPowersBefore entries before it (any finite value) that four-frame
+  // powerCount() - 1, with kPowersBefore entries before it (any finite value) that four-frame
   // reads just before a run's start may touch.
   float* envelopePowerTable = nullptr;
   const float* envelopePowers = nullptr;
@@ -217,7 +237,9 @@ class GateEngine {
   // this many frames before the run's start.
   static constexpr int kTwoRunsMaxFrames = kPowersBefore;
   static constexpr int kEnvelopeSlack = 4;  // room for a four-frame store past the last frame
-  static constexpr int kPowerCount = kRebaseFrames + kEnvelopeFrames + kEnvelopeSlack;
+  // A run is taken up afresh at a sub-block start once kRebaseFrames long, so its frame count
+  // stays below kRebaseFrames + a sub-block (and the four-frame stores' slack).
+  static int powerCount(int frames) { return kRebaseFrames + frames + kEnvelopeSlack; }
 
   // ---- Processing and transport ----
   bool fastPaths = true;
@@ -245,7 +267,7 @@ class GateEngine {
   double incTicksInverse = 0;  // frames per tick, 1 / incTicks
   int subBlockLength = 0;
   int subBlockCountdown = 0;
-  float* workBuffer = nullptr;  // one sub-block of input frames: kEnvelopeFrames left, then right
+  float* workBuffer = nullptr;  // one sub-block of input frames: bufferFrames() left, then right
   float meters[kMeterCount] = {};
   // playingPattern and patternPos for the editor, published at the end of each processing call.
   std::atomic<int> shownPattern{0};

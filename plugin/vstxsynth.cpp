@@ -22,14 +22,8 @@ void copyText(char* out, const char* text, size_t size) { std::snprintf(out, siz
 
 VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams), engine(*this, sampleRate) {
-  // The live bank and the host's copy, both in their default state.
+  // The live bank (its default state below); the host's copy comes with the first getChunk.
   programs = new (std::nothrow) ProgramRecord[kNumPrograms];
-  chunkBuffer = new (std::nothrow) ProgramRecord[kNumPrograms];
-  if (!programs || !chunkBuffer) {
-    delete[] programs;
-    delete[] chunkBuffer;
-    programs = chunkBuffer = nullptr;
-  }
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;
   // The editor attaches itself (the has-editor flag goes on) and reads its skin's window size.
@@ -51,15 +45,16 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
 }
 
 void VstXSynth::restoreConstructedState() {
-  // chunkBuffer is written whole by every getChunk before the host sees it.
   if (programs)
     for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
   currentProgram.store(0, std::memory_order_relaxed);
   hostFlushesToZero = true;
   // The rate of a new effect: the interface's default, until the host sets one.
-  AudioEffectX::setSampleRate(kDefaultSampleRate);
+  GateEngine::SubBlockBuffers spare;
+  if (prepareEngineBuffers(kDefaultSampleRate, spare)) AudioEffectX::setSampleRate(kDefaultSampleRate);
   {
     std::lock_guard<std::mutex> guard(lock);
+    if (spare.ok()) engine.useBuffers(spare);
     engine.reset(sampleRate);
   }
   if (programs) {

@@ -87,6 +87,9 @@ class VstXSynth final : public AudioEffectX {
   void loadDefaultBank();
   // Makes program current and reloads the engine's targets from it; the caller holds `lock`.
   void selectProgram(int program);
+  // Buffers for the engine at rate, allocated without the lock, in spare; nothing in spare when
+  // the engine's fit already. False when they are needed and cannot be allocated.
+  bool prepareEngineBuffers(float rate, GateEngine::SubBlockBuffers& spare);
   // The editor attached at construction (owned by the base, which deletes it).
   myEditor* attachedEditor = nullptr;
 
@@ -97,7 +100,7 @@ class VstXSynth final : public AudioEffectX {
   // acquire, so that the audio side sees the values written before them. Everything the engine
   // keeps of its own is written by other threads only under `lock`, in constant time.
   ProgramRecord* programs = nullptr;     // the live bank
-  ProgramRecord* chunkBuffer = nullptr;  // the copy handed to the host by getChunk
+  ProgramRecord* chunkBuffer = nullptr;  // the copy handed to the host by getChunk (from its first)
   std::mutex chunkLock;  // one getChunk at a time fills chunkBuffer; never taken by processing
   std::atomic<int> currentProgram{0};  // the base's curProgram is not used: it is no atomic
   int channelPrograms[16] = {};
