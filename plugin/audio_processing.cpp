@@ -31,6 +31,8 @@ void VstXSynth::setSampleRate(float rate) {
   if (!prepareEngineBuffers(rate, spare)) return;
   std::lock_guard<std::mutex> guard(lock);
   if (spare.ok()) engine.useBuffers(spare);
+  // Another thread's rate came in between (hosts set it from one thread): this one is dropped.
+  if (engine.bufferFrames() != GateEngine::subBlockFramesFor(rate)) return;
   const int program = currentProgram.load(kRelaxed);
   engine.setSampleRate(rate, programs ? &programs[program] : nullptr);
   AudioEffectX::setSampleRate(rate);
