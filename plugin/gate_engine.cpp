@@ -433,22 +433,27 @@ inline void GateEngine::renewLongRun() {
   }
 }
 
-// What every fast path needs: no swing boundary or switch tick to watch for, positions that run
-// forward, and the three levels at rest (the targets read once: the parameter side may change
-// them at any time). Levels found at rest are remembered with their raw targets, so that the
-// test is three comparisons while nothing moves them.
-inline bool GateEngine::steadyPreconditions(const Timeline& timeline) {
+// What every fast path needs: no swing boundary or switch tick to watch for and positions that
+// run forward. Answers whether the three levels are settled (the targets read once: the
+// parameter side may change them at any time), with the targets they follow in moving when
+// they are not. Levels found settled are remembered with their raw targets, so that the test is
+// three comparisons while nothing moves them.
+inline bool GateEngine::steadyPreconditions(const Timeline& timeline, bool& settled,
+                                            kernels::MovingLevels& moving) {
   if (swingArmed || waitingForSwitch || !(timeline.inc >= 0)) return false;
   const float rawMix = targets.mixTarget.load(kRelaxed), rawDry = targets.dryTarget.load(kRelaxed),
               rawWet = targets.wetTarget.load(kRelaxed);
-  if (rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget) return true;
-  if (!kernels::levelsSettled(mix, kernels::levelTarget(rawMix, 1.0f), dryGain,
-                              kernels::levelTarget(rawDry, 2.0f), wetGain,
-                              kernels::levelTarget(rawWet, 2.0f), levelCoeff))
-    return false;
-  restMixTarget = rawMix;
-  restDryTarget = rawDry;
-  restWetTarget = rawWet;
+  settled = rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget;
+  if (settled) return true;
+  moving = {mix,     kernels::levelTarget(rawMix, 1.0f), dryGain,
+            kernels::levelTarget(rawDry, 2.0f), wetGain, kernels::levelTarget(rawWet, 2.0f)};
+  settled = kernels::levelsSettled(moving.mix, moving.mixTarget, moving.dry, moving.dryTarget,
+                                   moving.wet, moving.wetTarget, levelCoeff);
+  if (settled) {
+    restMixTarget = rawMix;
+    restDryTarget = rawDry;
+    restWetTarget = rawWet;
+  }
   return true;
 }
 
@@ -511,6 +516,25 @@ TM1_ALWAYS_INLINE void GateEngine::mixSteadyFrames(const Buffers& io, int frames
                                    (1.0f - mix) * dryGain, wetGain * mix, peaks.input,
                                    peaks.output);
   runFrames += frames;
+}
+
+// The same with the levels moving toward their targets (automation): the envelope's and the
+// levels' closed forms in one pass, what renderEnvelope and mixSubBlock give for it.
+void GateEngine::mixMovingFrames(const Buffers& io, int frames, float value,
+                                 kernels::MovingLevels& moving, Peaks& peaks) {
+  if (value != runValue) {
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  envelope = kernels::mixMovingRun(io.left, io.right, io.outLeft, io.outRight, frames, runValue,
+                                   runDistance, envelopePowers + runFrames, levelPowers, moving,
+                                   peaks.input, peaks.output);
+  runFrames += frames;
+  mix = moving.mix;
+  dryGain = moving.dry;
+  wetGain = moving.wet;
+  restMixTarget = std::numeric_limits<float>::quiet_NaN();
 }
 
 // A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
@@ -597,7 +621,9 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& timeline,
                                Peaks& peaks, int expectedIndex) {
-  if (frames < 1 || !steadyPreconditions(timeline)) return 0;
+  bool settled;
+  kernels::MovingLevels moving;
+  if (frames < 1 || !steadyPreconditions(timeline, settled, moving)) return 0;
   const double inc = timeline.inc;
   const bool straight = swingStraight;
   const double pos = patternPos;
@@ -620,7 +646,7 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& ti
     if (last != index) {
       // One change (the common case at usual tempos): two runs; more at a high tempo: one run
       // when the value stays.
-      if (last == index + 1) {
+      if (settled && last == index + 1) {
         const int done = twoSteadyRuns(io, frames, timeline, peaks, index, value, last);
         if (done) return done;
       }
@@ -628,13 +654,19 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& ti
       int endIndex;
       if (!sameValueRuns(lane, frames, inc, index, value, endPos, endSong, endIndex)) return 0;
       if (!(endPos < playingLength) || (timeline.cycle && endSong >= timeline.cycleEnd)) return 0;
-      mixSteadyFrames(io, frames, value, peaks);
+      if (settled)
+        mixSteadyFrames(io, frames, value, peaks);
+      else
+        mixMovingFrames(io, frames, value, moving, peaks);
       endSteadyRun(endPos, endSong, value, endIndex);
       return frames;
     }
   }
 
-  mixSteadyFrames(io, frames, value, peaks);
+  if (settled)
+    mixSteadyFrames(io, frames, value, peaks);
+  else
+    mixMovingFrames(io, frames, value, moving, peaks);
   endSteadyRun(gate::advancedBy(pos, inc, frames), gate::advancedBy(song, inc, frames), value,
                index);
   return frames;

@@ -11,6 +11,7 @@
 
 #include "plugin/engine_values.h"
 #include "plugin/midi_queue.h"
+#include "plugin/mix_kernels.h"
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
 
@@ -161,9 +162,12 @@ class GateEngine {
   // Answers whether every frame got the same gain; only envelopeBuffer[0] then holds it.
   bool renderEnvelope(int frames, const Timeline& timeline);
   void mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* peaks);
-  // Whether the fast paths may take a sub-block: nothing waits at a frame inside it, the
-  // positions run forward, and the levels sit at their targets.
-  bool steadyPreconditions(const Timeline& timeline);
+  // Whether the fast paths may take a sub-block: nothing waits at a frame inside it and the
+  // positions run forward; settled says whether the levels sit at their targets.
+  bool steadyPreconditions(const Timeline& timeline, bool& settled,
+                           kernels::MovingLevels& moving);
+  void mixMovingFrames(const Buffers& io, int frames, float value,
+                       kernels::MovingLevels& moving, Peaks& peaks);
   // A steady sub-block whose lane index changes while the value stays: where its runs end.
   bool sameValueRuns(const float* lane, int frames, double inc, int index, float value,
                      double& endPos, double& endSong, int& endIndex) const;

@@ -297,4 +297,56 @@ inline void applyMovingLevels(const float* left, const float* right, float* outL
   outputPeak = outPeak;
 }
 
+// mixSteadyRun with the levels moving: frame j's envelope at value + distance * envPowers[j]
+// (one value for the run when it stands still), the levels as in applyMovingLevels. Answers the
+// envelope at the last frame: what renderEnvelope's run followed by mixSubBlock give.
+TM1_ALWAYS_INLINE float mixMovingRun(const float* left, const float* right, float* outLeft,
+                                     float* outRight, int frames, float value, float distance,
+                                     const float* envPowers, const float* levelPowers,
+                                     MovingLevels& levels, float& inputPeak, float& outputPeak) {
+  const bool still = distance == 0 || envPowers[0] == 0;
+  const float stillValue = value + distance * envPowers[0];
+  const float mt = levels.mixTarget, dt = levels.dryTarget, wt = levels.wetTarget;
+  const float dm = levels.mix - mt, dd = levels.dry - dt, dw = levels.wet - wt;
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+#if defined(__SSE2__)
+  const __m128 vmt = _mm_set1_ps(mt), vdt = _mm_set1_ps(dt), vwt = _mm_set1_ps(wt);
+  const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+  const __m128 vStill = _mm_set1_ps(stillValue);
+  PeakLanes peaks;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 p = _mm_loadu_ps(levelPowers + i);
+    const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
+    const __m128 dr = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
+    const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
+    const __m128 e = still ? vStill : _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(envPowers + i)));
+    const __m128 gain =
+        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), dr), _mm_mul_ps(e, _mm_mul_ps(w, m)));
+    peaks.mix(left, right, outLeft, outRight, i, gain);
+  }
+  peaks.raise(inPeak, outPeak);
+#endif
+  for (; i < frames; ++i) {
+    const float p = levelPowers[i];
+    const float m = mt + dm * p, dr = dt + dd * p, w = wt + dw * p;
+    const float e = still ? stillValue : value + distance * envPowers[i];
+    const float gain = (1.0f - m) * dr + e * (w * m);
+    const float l = left[i], r = right[i];
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
+    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+  }
+  const float last = levelPowers[frames - 1];
+  levels.mix = mt + dm * last;
+  levels.dry = dt + dd * last;
+  levels.wet = wt + dw * last;
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+  return still ? stillValue : value + distance * envPowers[frames - 1];
+}
+
 }  // namespace kernels
