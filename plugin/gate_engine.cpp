@@ -9,8 +9,10 @@
 //   └─ runSubBlocks            the call cut into sub-blocks at the sub-block grid and at MIDI
 //      │                       events; the call's peaks into the meters
 //      └─ per sub-block: MIDI operations, decisions (swing boundary, pattern change), then
-//         ├─ steadySubBlock    fast path: one steady run to the sub-block's end
-//         │  └─ twoSteadyRuns  fast path: a steady sub-block whose lane index changes once
+//         ├─ steadySubBlock    fast path: one run of the smoother to the sub-block's end (the
+//         │  │                 lane index the same, or its value the same across the changes:
+//         │  │                 sameValueRuns), mixed with the levels settled or moving
+//         │  └─ twoSteadyRuns  fast path: settled levels, the lane index changing once
 //         └─ renderEnvelope    the general path: the envelope run by run into envelopeBuffer,
 //            + mixSubBlock     with the per-frame events (pattern end, swing, loop, switch),
 //                              then the smoothed levels and the mix
@@ -22,9 +24,9 @@
 //             stays the same.
 //   settled   the three levels (mix, dryGain, wetGain) at their targets or at the smoother's
 //             fixed point, so that smoothing them would change nothing.
-//   steady    a sub-block (or call) that the fast paths take: the steady preconditions hold
-//             (no swing boundary or switch tick to watch for, positions running forward, levels
-//             settled), separate buffers, no pattern or loop end inside.
+//   steady    a sub-block that the fast paths take: the steady preconditions hold (no swing
+//             boundary or switch tick to watch for, positions running forward), separate
+//             buffers or outputs that are exactly the inputs, no pattern or loop end inside.
 //   straight  a swing map that reads the lane at trunc(patternPos) (K0 0.5, K1 = K2 = 1).
 //
 // Every fast path computes exactly what the general path gives (the same operations in the
