@@ -132,6 +132,8 @@ uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz,
     }
     if (tempoChanges && k % 5 == 0) rig.time.tempo = 60 + rng.unit() * 140;
     if (tempoChanges && k % 11 == 0) rig.time.tempo = 120;
+    // Now and then a very fast tempo: several lane indices in one sub-block.
+    if (tempoChanges && k % 13 == 6) rig.time.tempo = 400 + (k % 3) * 299.5;
     _mm_setcsr(hostFtz ? (csr | 0x8040u) : (csr & ~0x8040u));
     if (inPlace)
       rig.processBlock(l.data(), r.data(), l.data(), r.data(), n);
