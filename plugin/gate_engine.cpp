@@ -477,11 +477,26 @@ bool GateEngine::sameValueRuns(const float* lane, int frames, double inc, int in
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   double pos = patternPos, song = songTicks;
+  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
   int done = 0;
   for (int runs = 0;; ++runs) {
     const int limit = frames - done;
-    const int toChange =
-        gate::framesUntilIndexChange(swingMap, swingStraight, pos, inc, index, limit);
+    // On a straight map the run ends where the position reaches the next whole tick: a guess
+    // from the frames per tick, confirmed by comparisons alone when neither side of it lies
+    // close to a whole tick (as in twoSteadyRuns); otherwise the search decides.
+    int toChange = 0;
+    if (swingStraight && inc > 0) {
+      const double next = index + 1;
+      const double toNext = (next - pos) * invInc;
+      if (toNext >= 0 && toNext < limit - 1) {
+        const int k = static_cast<int>(toNext) + 1;
+        if ((k == 1 || gate::advancedBy(pos, inc, k - 1) < next - gate::kSurelyInsideTick) &&
+            gate::surelyStraightIndex(gate::advancedBy(pos, inc, k), index + 1))
+          toChange = k;
+      }
+    }
+    if (toChange == 0)
+      toChange = gate::framesUntilIndexChange(swingMap, swingStraight, pos, inc, index, limit);
     if (toChange >= limit) {  // the last run: to the sub-block's end
       pos = gate::advancedBy(pos, inc, limit);
       song = gate::advancedBy(song, inc, limit);
