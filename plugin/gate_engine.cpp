@@ -311,10 +311,13 @@ void GateEngine::playRequestedFrom(double anchor) {
   cachedLaneIndex = -1;
 }
 
-// A decided change: the requested pattern plays from anchor on and the request is done.
+// A decided change: the requested pattern plays from anchor on and the request is done. The
+// flag is taken down before the request is read: a request that the parameter side makes
+// meanwhile either is the one read here or raises the flag again for the next decision, and is
+// never lost between the read and the clearing.
 void GateEngine::switchToRequested(double anchor) {
+  targets.changePending.exchange(false, std::memory_order_acq_rel);
   playRequestedFrom(anchor);
-  targets.changePending.store(false, kRelaxed);
 }
 
 // Sets the playing member of the chain and the position in it from the song position.
