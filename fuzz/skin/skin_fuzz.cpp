@@ -202,8 +202,13 @@ void play(bool inPlace) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char scratch[] = "/tmp/tm1-fuzz-skin-XXXXXX";
-  FUZZ_CHECK(mkdtemp(scratch) != nullptr);
+  // Every input writes the skin's files: in memory where the machine has a folder for that.
+  std::error_code error;
+  std::string scratch = "/dev/shm/tm1-fuzz-skin-XXXXXX";
+  if (!std::filesystem::is_directory("/dev/shm", error) || mkdtemp(&scratch[0]) == nullptr) {
+    scratch = "/tmp/tm1-fuzz-skin-XXXXXX";
+    FUZZ_CHECK(mkdtemp(&scratch[0]) != nullptr);
+  }
   gScratch = scratch;
   std::atexit(&removeScratch);
   gSkin = gScratch + "/Vantrel/TM1/Skins/skin";
