@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the skin fuzz target into corpus/ beside this script.
+"""The seed corpus of the skin fuzz target, and a look inside any of its inputs.
 
-Each seed is laid out as skin_fuzz.cpp reads it: four host bytes, skin.xml, then the bitmaps
+  make_corpus.py                     writes the seeds into corpus/ beside this script
+  make_corpus.py unpack INPUT FOLDER writes one input's skin.xml and bitmaps into FOLDER and
+                                     prints its host bytes
+
+Each input is laid out as skin_fuzz.cpp reads it: four host bytes, skin.xml, then the bitmaps
 a.bmp to d.bmp, the sections split at "\\n#bmp\\n". Run it again after changing a seed; the
-crashers kept in corpus/ under other names are left alone.
+crashers kept in corpus/ under other names are left alone. An unpacked input is a skin folder:
+put it at <data folder>/Vantrel/TM1/Skins/skin and open the plug-in's editor on it (for example
+with tm1-render --snapshot and XDG_DATA_DIRS=<data folder>).
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = b"\n#bmp\n"
@@ -313,5 +320,26 @@ def main():
          [background(16, 16)])
 
 
+FILES = ["skin.xml", "a.bmp", "b.bmp", "c.bmp", "d.bmp"]
+
+
+def unpack(path, folder):
+    with open(path, "rb") as f:
+        data = f.read()
+    head, rest = data[:4], data[4:]
+    sections = rest.split(SEPARATOR, len(FILES) - 1)
+    os.makedirs(folder, exist_ok=True)
+    for name, section in zip(FILES, sections):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(section)
+    print("host bytes:", " ".join("%d" % b for b in head.ljust(4, b"\0")))
+    print("files:", " ".join(FILES[:len(sections)]))
+
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 4 and sys.argv[1] == "unpack":
+        unpack(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 1:
+        main()
+    else:
+        sys.exit(__doc__)

@@ -195,6 +195,19 @@ void click(long x, long y) {
   frame->setInputSource(nullptr);
 }
 
+// What the editor wrote into the current program's patterns keeps the shape of a stored
+// program: lane values finite and within 0..1 in magnitude, header bytes in their ranges.
+void checkPatterns() {
+  const PatternRecord* patterns = gEffect->getCurrentPatterns();
+  FUZZ_CHECK(patterns != nullptr);
+  for (int p = 0; p < kNumPatterns; p++) {
+    const PatternRecord& pattern = patterns[p];
+    FUZZ_CHECK(pattern.stepKind <= 1 && pattern.stepCount >= 1 &&
+               pattern.nextLink <= kNumPatterns);
+    FUZZ_CHECK(fuzzrig::peakOf(&pattern.lanes[0][0], kNumLanes * kLaneTicks) <= 1.0f);
+  }
+}
+
 void play(bool inPlace) {
   for (int frames : {256, 1, 511}) fuzzrig::processBlock(*gEffect, frames, inPlace);
 }
@@ -265,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkFrame();
   }
   fuzzrig::checkParameters(*gEffect);
+  checkPatterns();
 
   // Audio with what the skin and the host set, the editor idling between blocks.
   play(head[0] & 128);
