@@ -4,8 +4,8 @@
 // changes from the host, optionally clicked and changed by the user, idled again while the effect
 // processes audio, and closed. Every message must carry one of the skin engine's captions, the
 // window size must stay within the bitmap limits, the parameters in 0..1, every automation the
-// skin causes must name a parameter with a value in 0..1, and the audio must stay finite and
-// bounded (fuzz/common/effect_rig.h).
+// skin causes must name a parameter with a value in 0..1, the patterns the editor wrote must keep
+// a stored program's shape, and the audio must stay finite and bounded (fuzz/common/effect_rig.h).
 //
 // One effect serves every input, reset to a new one's state before each; the editor is built
 // afresh for each input (it is small beside the effect, and its window size is only read at
