@@ -146,7 +146,16 @@ PlatformSurface* createPlatformSurface(int width, int height) {
 
 }  // namespace VSTGUI
 
+// gcc says that the address sanitizer is on with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TM1_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TM1_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TM1_ADDRESS_SANITIZER)
 // Fontconfig stores its patterns as offsets rather than pointers, so the leak checker takes the
 // font caches that cairo's text drawing keeps for the whole process as leaked. They are not ours.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
