@@ -44,6 +44,15 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
   restoreConstructedState();
 }
 
+void VstXSynth::renewEditor() {
+  if (attachedEditor) {
+    attachedEditor->close();
+    setEditor(nullptr);
+    delete attachedEditor;
+  }
+  attachedEditor = new myEditor(this);
+}
+
 void VstXSynth::restoreConstructedState() {
   if (programs)
     for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);

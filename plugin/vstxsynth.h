@@ -84,6 +84,10 @@ class VstXSynth final : public AudioEffectX {
   // program 0 selected, the swing straight. Construction runs it; so may a caller that wants a
   // used effect back in that state (a fuzz target) while no other thread uses the effect.
   void restoreConstructedState();
+  // A new editor in place of the one built at construction, as a new effect's is (its window
+  // size read from the skin again); the old one is closed and deleted. For a caller that wants a
+  // new editor's state back (a fuzz target) while the host has no window open.
+  void renewEditor();
 
  private:
   // Loads the default bank file into the programs at construction (default_bank.cpp).

@@ -39,11 +39,6 @@
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
 
-// The editor is attached to the effect at construction; a fresh one per input is attached here.
-struct EffectAccess {
-  static void attach(VstXSynth& effect, myEditor* editor) { effect.attachedEditor = editor; }
-};
-
 namespace {
 
 constexpr char kSeparator[] = "\n#bmp\n";
@@ -52,7 +47,6 @@ constexpr int kSections = sizeof kFiles / sizeof kFiles[0];
 constexpr long kUserChanges = 64;
 
 std::string gScratch, gSkin;
-std::vector<unsigned char> gDefaults;  // the bank of a new effect
 VstXSynth* gEffect = nullptr;          // one effect for every input, reset before each
 myEditor* gEditor = nullptr;           // built afresh for every input
 bool gSectionWritten[kSections] = {};
@@ -130,15 +124,9 @@ void writeSkin(const uint8_t* data, size_t size) {
 
 // A fresh editor, attached to the effect as construction does it, before the bank is set up.
 void buildEditor() {
-  if (gEditor) {
-    gEditor->close();
-    EffectAccess::attach(*gEffect, nullptr);
-    gEffect->setEditor(nullptr);
-    delete gEditor;
-  }
-  gEditor = new myEditor(gEffect);
-  EffectAccess::attach(*gEffect, gEditor);
-  FUZZ_CHECK(gEffect->getEditor() == gEditor);
+  gEffect->renewEditor();
+  gEditor = static_cast<myEditor*>(gEffect->getEditor());
+  FUZZ_CHECK(gEditor != nullptr);
 }
 
 void checkWindowSize() {
@@ -231,7 +219,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("XDG_CONFIG_HOME", (gScratch + "/config").c_str(), 1);
   setMessageSink(&record);
 
-  gDefaults = fuzzrig::defaultBank();
   gEffect = new VstXSynth(&host);  // lives as long as the program
   gEditor = static_cast<myEditor*>(gEffect->getEditor());
   FUZZ_CHECK(gEditor != nullptr);
@@ -249,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A new effect's state, with the editor it builds.
   buildEditor();
-  EngineAccess::reset(*gEffect, gDefaults);
+  gEffect->restoreConstructedState();
   gEffect->setSampleRate(static_cast<float>(fuzzrig::kSampleRate));
   gEffect->resume();
   fuzzrig::setTime(0, true, 0);
