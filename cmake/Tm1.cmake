@@ -15,11 +15,13 @@ function(tm1_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   if(WIN32)
     # Cross-built: one CTest test per program, run under the emulator (wine64), whose start costs
-    # more than most tests do.
+    # more than most tests do. The programs share the Wine prefix's one registry key and one
+    # machine-wide data folder (where default banks are put), so they run one at a time.
     tm1_add_windows_googletest()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main gmock)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS};windows" ${lock}
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS};windows"
+                         RESOURCE_LOCK windows_machine_state
                          ENVIRONMENT "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     return()
   endif()

@@ -129,11 +129,16 @@ TEST_F(Linked, RefusedFilesKeepTheDefaultsAndSayWhy) {
   }
 }
 
-// A folder named default.fxb opens for reading and reports the largest possible length.
+// On Linux a folder named default.fxb opens for reading and reports the largest possible length;
+// Windows does not open a folder as a file, which makes it a bank that is silently not there.
 TEST_F(Linked, AFolderInPlaceOfTheFileIsRefused) {
   std::filesystem::create_directory(data.bankPath());
   Bytes bank = bankOf(*create());
+#if defined(_WIN32)
+  EXPECT_EQ(gMessages, std::vector<std::string>{});
+#else
   EXPECT_EQ(gMessages, std::vector<std::string>{kNotABank});
+#endif
   EXPECT_EQ(tm1test::programIn(bank, 0).values[1], 0.75f);
 }
 

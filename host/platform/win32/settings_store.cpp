@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,12 +54,20 @@ bool readSettingsFile(const char* folder, const char* name, void* buffer, int ca
   HKEY handle;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, folder, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
     return false;
-  // The type is not examined; a value larger than the buffer fails with ERROR_MORE_DATA.
-  DWORD length = static_cast<DWORD>(capacity);
-  const LONG result =
-      RegQueryValueExA(handle, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &length);
+  // The registry keeps strings as UTF-16 and hands them to the narrow call with a terminator
+  // added when the stored data has none: a full-size field as written reads back one byte longer.
+  // So the value is read with room for that byte, which is dropped again when it is the added
+  // zero. The type is not examined; anything longer does not fit and counts as absent.
+  std::vector<unsigned char> scratch(static_cast<size_t>(capacity) + 1);
+  DWORD length = static_cast<DWORD>(scratch.size());
+  const LONG result = RegQueryValueExA(handle, name, nullptr, nullptr, scratch.data(), &length);
   RegCloseKey(handle);
-  if (result != ERROR_SUCCESS || length > static_cast<DWORD>(capacity)) return false;
+  if (result != ERROR_SUCCESS || length > scratch.size()) return false;
+  if (length == scratch.size()) {
+    if (scratch[capacity] != 0) return false;
+    length = static_cast<DWORD>(capacity);
+  }
+  std::memcpy(buffer, scratch.data(), length);
   if (size != nullptr) *size = static_cast<int>(length);
   return true;
 }
