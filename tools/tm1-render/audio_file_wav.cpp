@@ -66,6 +66,30 @@ float sampleAt(const unsigned char* p, int format, int bytes) {
   }
 }
 
+// Positions as 64-bit numbers: a long is 32 bits on Windows.
+int64_t tell(std::FILE* file) {
+#if defined(_WIN32)
+  return _ftelli64(file);
+#else
+  return ftello(file);
+#endif
+}
+
+bool seekTo(std::FILE* file, int64_t position) {
+#if defined(_WIN32)
+  return _fseeki64(file, position, SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
+// Moves bytes forward, but never past the end of the file (of fileSize bytes).
+bool skip(std::FILE* file, uint64_t bytes, int64_t fileSize) {
+  const int64_t here = tell(file);
+  if (here < 0 || here > fileSize || bytes > static_cast<uint64_t>(fileSize - here)) return false;
+  return seekTo(file, here + static_cast<int64_t>(bytes));
+}
+
 struct WavLayout {
   int format = 0;
   int channels = 0;
@@ -75,7 +99,7 @@ struct WavLayout {
 };
 
 // Walks the chunks up to the data chunk; the file is left at the first sample.
-bool readLayout(std::FILE* file, WavLayout& layout, std::string& reason) {
+bool readLayout(std::FILE* file, int64_t fileSize, WavLayout& layout, std::string& reason) {
   unsigned char header[12];
   if (std::fread(header, 1, 12, file) != 12 || std::memcmp(header, "RIFF", 4) != 0 ||
       std::memcmp(header + 8, "WAVE", 4) != 0) {
@@ -92,11 +116,13 @@ bool readLayout(std::FILE* file, WavLayout& layout, std::string& reason) {
     const uint32_t size = le32(chunk + 4);
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       unsigned char fmt[40] = {};
-      if (size < 16 || size > 1024 || std::fread(fmt, 1, size < 40 ? size : 40, file) != (size < 40 ? size : 40)) {
+      const size_t kept = size < sizeof fmt ? size : sizeof fmt;
+      // The rest of a long fmt chunk and the pad byte of an odd one are skipped.
+      if (size < 16 || size > 1024 || std::fread(fmt, 1, kept, file) != kept ||
+          !skip(file, size - kept + (size & 1), fileSize)) {
         reason = "damaged fmt chunk";
         return false;
       }
-      if (size > 40 && std::fseek(file, static_cast<long>(size - 40), SEEK_CUR) != 0) return false;
       layout.format = le16(fmt);
       if (layout.format == kExtensible && size >= 26) layout.format = le16(fmt + 24);  // sub-format
       layout.channels = le16(fmt + 2);
@@ -117,11 +143,11 @@ bool readLayout(std::FILE* file, WavLayout& layout, std::string& reason) {
       }
       layout.dataBytes = size;
       return true;
-    } else if (std::fseek(file, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
+    } else if (!skip(file, uint64_t(size) + (size & 1), fileSize)) {
+      // Chunks are padded to even sizes; one that reaches past the file is damaged.
       reason = "damaged chunk";
       return false;
     }
-    if (size & 1) std::fseek(file, 1, SEEK_CUR);  // chunks are padded to even sizes
   }
 }
 
@@ -140,9 +166,15 @@ bool AudioSource::openFile(const std::string& path, std::string& error) {
   }
   file = new AudioFileHandle;
   file->file = opened;
+  int64_t fileSize = -1;
+  if (std::fseek(opened, 0, SEEK_END) == 0) fileSize = tell(opened);
   WavLayout layout;
   std::string reason;
-  if (!readLayout(opened, layout, reason)) {
+  if (fileSize < 0 || !seekTo(opened, 0)) {
+    error = "cannot read audio file " + path;
+    return false;
+  }
+  if (!readLayout(opened, fileSize, layout, reason)) {
     error = "cannot read audio file " + path + ": " + reason;
     return false;
   }
@@ -151,11 +183,8 @@ bool AudioSource::openFile(const std::string& path, std::string& error) {
     return false;
   }
   // The frames the data chunk claims, but no more than the file holds.
-  const long start = std::ftell(opened);
-  std::fseek(opened, 0, SEEK_END);
-  const long end = std::ftell(opened);
-  std::fseek(opened, start, SEEK_SET);
-  int64_t available = end > start ? end - start : 0;
+  const int64_t start = tell(opened);
+  int64_t available = start >= 0 && fileSize > start ? fileSize - start : 0;
   if (layout.dataBytes < available) available = layout.dataBytes;
   const int frameBytes = layout.channels * layout.bytesPerSample;
   file->format = layout.format;
