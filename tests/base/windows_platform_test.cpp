@@ -1,6 +1,6 @@
-// The settings in the Windows registry: HKEY_CURRENT_USER\Software\Vantrel\Tidemill1, looked at
-// directly through the registry calls. The key is removed before each test; a value "skin" that
-// was there before the suite is put back afterwards.
+// The Windows backend looked at through the Win32 calls themselves: the settings in the registry
+// key HKEY_CURRENT_USER\Software\Vantrel\Tidemill1 (removed before each test; a value "skin"
+// that was there before the suite is put back afterwards) and the module's own file name.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "host/platform/platform_paths.h"
 
 namespace {
 
@@ -106,6 +107,19 @@ TEST_F(Registry, StoredValuesThatDoNotFitOrEndAreHandled) {
       EXPECT_EQ(std::string(buffer), c.expected);
     }
   }
+}
+
+// The code is linked into this program, so its module is the program's file (a DLL's own
+// handle when linked into the plug-in).
+TEST(ModuleName, IsTheFileThatHoldsTheCode) {
+  char expected[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(nullptr, expected, sizeof expected);
+  ASSERT_GT(length, 0u);
+  char path[kSettingSize];
+  ASSERT_TRUE(ownModulePath(path, sizeof path));
+  EXPECT_STREQ(path, expected);
+  char tiny[4];
+  EXPECT_FALSE(ownModulePath(tiny, sizeof tiny));  // does not fit: refused, never cut
 }
 
 }  // namespace
