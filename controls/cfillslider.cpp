@@ -13,8 +13,7 @@ CFillSlider::CFillSlider(const CRect& size, CControlListener* listener, long tag
 void CFillSlider::drawPiece(const CRect& dest, const CPoint& source) {
   if (dest.isEmpty()) return;
   CRect r(dest);
-  if (bTransparencyEnabled) pBackground->drawTransparent(pOScreen, r, source);
-  else pBackground->draw(pOScreen, r, source);
+  pBackground->drawTransparentIf(bTransparencyEnabled, pOScreen, r, source);
 }
 
 void CFillSlider::draw(CDrawContext* pContext) {
@@ -48,8 +47,7 @@ void CFillSlider::draw(CDrawContext* pContext) {
 
   if (pHandle) {
     CRect r(handle);
-    if (bDrawTransparentEnabled) pHandle->drawTransparent(pOScreen, r);
-    else pHandle->draw(pOScreen, r);
+    pHandle->drawTransparentIf(bDrawTransparentEnabled, pOScreen, r);
   }
   copyOffscreen(pContext);
   setDirty(false);

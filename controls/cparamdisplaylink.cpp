@@ -83,14 +83,14 @@ void CDisplayVMouse::mouse(CDrawContext* pContext, CPoint& where, long buttons) 
   // A divisor below 1 (a skin value between 0 and 1 cut to a whole number) counts as 1, so that a
   // drag never divides by zero.
   const float divisor = static_cast<float>(mouseDivisor > 0 ? mouseDivisor : 1);
-  CPoint previous, current;
+  CPoint previous;
   pContext->getMouseLocation(previous);
-  do {
-    buttons = pContext->getMouseButtons();
-    pContext->getMouseLocation(current);
+  // Every movement sets the value, tells the listener and draws, even one that leaves the value
+  // as it was; the pass that sees the release counts too.
+  trackMouse(pContext, previous, buttons, [&](const CPoint& current, long held) {
     if (current != previous) {
       float delta = static_cast<float>((previous.v - current.v) * mouseMultiplier) / divisor;
-      if (buttons & kShift) delta *= 0.05f;
+      if (held & kShift) delta *= 0.05f;
       float v = value + delta;
       if (!(v >= 0.f)) v = 0.f;  // also a value that is not a number
       if (v > 1.f) v = 1.f;
@@ -100,6 +100,5 @@ void CDisplayVMouse::mouse(CDrawContext* pContext, CPoint& where, long buttons) 
       drawViewNow(this, pContext);
     }
     previous = current;
-    doIdleStuff();
-  } while (buttons & kLButton);
+  }, true);
 }

@@ -28,6 +28,13 @@ class CBitmap : public CReferenceCounter {
   // As draw, but pixels of the bitmap's transparent colour are left out.
   virtual void drawTransparent(CDrawContext* pContext, CRect& rect,
                                const CPoint& offset = CPoint(0, 0));
+  // drawTransparent when transparent is set, else draw: what a view does with its transparency
+  // flag.
+  void drawTransparentIf(bool transparent, CDrawContext* pContext, CRect& rect,
+                         const CPoint& offset = CPoint(0, 0)) {
+    if (transparent) drawTransparent(pContext, rect, offset);
+    else draw(pContext, rect, offset);
+  }
   // As draw, mixing alpha / 255 of the bitmap with the context's pixels.
   virtual void drawAlphaBlend(CDrawContext* pContext, CRect& rect,
                               const CPoint& offset = CPoint(0, 0), unsigned char alpha = 128);

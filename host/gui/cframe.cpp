@@ -4,11 +4,10 @@
 
 #include "host/gui/cbitmap.h"
 #include "host/gui/cinputsource.h"
-#include "host/vst/aeffguieditor.h"
 
 namespace VSTGUI {
 
-CFrame::CFrame(const CRect& size, void* pSystemWindow, void* pEditor)
+CFrame::CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor)
     : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor) {
   pParentFrame = this;
   const int w = static_cast<int>(std::max<CCoord>(size.width(), 1));
@@ -88,11 +87,11 @@ long CFrame::setModalView(CView* pView) {
 }
 
 void CFrame::beginEdit(long index) {
-  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->beginEdit(static_cast<VstInt32>(index));
+  if (pEditor) pEditor->beginEdit(index);
 }
 
 void CFrame::endEdit(long index) {
-  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->endEdit(static_cast<VstInt32>(index));
+  if (pEditor) pEditor->endEdit(index);
 }
 
 void CFrame::setBackground(CBitmap* background) {
@@ -137,6 +136,9 @@ void CFrame::draw(CDrawContext* pContext) {
   needsFullDraw = false;
   drawBackground(CRect(0, 0, size.width(), size.height()));
   backContext->resetClipRect();
+  // The background has covered every view: each is dirty now, so that a view which draws only
+  // what changed since it was last drawn draws itself whole.
+  for (CView* v : views) v->setDirty(true);
   for (size_t i = 0; i < views.size(); i++)
     if (views[i] != pModalView) drawView(views[i]);
   if (pModalView && isChild(pModalView)) drawView(pModalView);
@@ -193,7 +195,7 @@ void CFrame::idle() {
 
 void CFrame::doIdleStuff() {
   if (input) input->advance();
-  if (pEditor) static_cast<AEffGUIEditor*>(pEditor)->doIdleStuff();
+  if (pEditor) pEditor->doIdleStuff();
   if (window) {
     window->processEvents(*this, true);
     present();
@@ -236,6 +238,22 @@ void CFrame::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   }
   present();
 }
+
+bool CFrame::onWheel(CDrawContext* pContext, const CPoint& where, float distance) {
+  if (inMouse) return false;
+  if (!pContext) pContext = backContext;
+  if (pModalView) {
+    return pModalView->getMouseEnabled() && pModalView->hitTest(where) &&
+           pModalView->onWheel(pContext, where, distance);
+  }
+  for (size_t i = views.size(); i-- > 0;) {
+    CView* v = views[i];
+    if (v->getMouseEnabled() && v->hitTest(where)) return v->onWheel(pContext, where, distance);
+  }
+  return false;
+}
+
+void CFrame::windowWheel(const CPoint& where, float distance) { onWheel(backContext, where, distance); }
 
 bool CFrame::getCurrentLocation(CPoint& where) {
   if (window) return window->mouseLocation(where);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "host/gui/ceditorinterface.h"
 #include "host/gui/cplatform.h"
 #include "host/gui/cview.h"
 
@@ -16,8 +17,8 @@ class CInputSource;
 class CFrame : public CView, private PlatformWindowEvents {
  public:
   // A frame of size (its left and top give its place in the parent window). pSystemWindow is the
-  // host's window (null: no window), pEditor the AEffGUIEditor that owns the frame (may be null).
-  CFrame(const CRect& size, void* pSystemWindow, void* pEditor);
+  // host's window (null: no window), pEditor the editor that owns the frame (may be null).
+  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
   // Tells every view it is removed, drops them (deleting those that nobody else holds) and
   // closes the window.
   ~CFrame() override;
@@ -28,7 +29,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   void* getSystemWindow() const { return pSystemWindow; }
   // The frame's own native window, or null.
   void* getWindow() const;
-  void* getEditor() const override { return pEditor; }
+  VSTGUIEditorInterface* getEditor() const override { return pEditor; }
   CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
 
   // Views, kept in the order added; a later view lies above an earlier one.
@@ -50,6 +51,8 @@ class CFrame : public CView, private PlatformWindowEvents {
   // A modal view takes every click. 0 when set, -1 when another modal view is in place.
   long setModalView(CView* pView);
   CView* getModalView() const { return pModalView; }
+  // The view of the change going on (set by a control's beginEdit, cleared by its endEdit and by
+  // the view's removal), or null.
   void setEditView(CView* pView) { pEditView = pView; }
   CView* getEditView() const { return pEditView; }
 
@@ -67,7 +70,8 @@ class CFrame : public CView, private PlatformWindowEvents {
   // the window stays drawn (exposures and changes are shown).
   void doIdleStuff();
 
-  // Draws everything at once: background, then every view in order (the modal view last).
+  // Draws everything at once: background, then every view in order (the modal view last), each
+  // marked dirty first.
   // setDirty() on the frame asks for the same at the next idle.
   void draw(CDrawContext* pContext = nullptr) override;
   void redraw() override { draw(); }
@@ -75,6 +79,9 @@ class CFrame : public CView, private PlatformWindowEvents {
   void drawView(CView* pView);
   // Hands a press to the view under it (the modal view first), as a click in the window does.
   void mouse(CDrawContext* pContext, CPoint& where, long buttons = -1) override;
+  // Hands a wheel turn to the view under where (the modal view when there is one); true when a
+  // view took it. The view's change is drawn at the next idle.
+  bool onWheel(CDrawContext* pContext, const CPoint& where, float distance) override;
   // Marks every view that overlaps rect dirty.
   void invalidate(const CRect& rect);
 
@@ -93,11 +100,12 @@ class CFrame : public CView, private PlatformWindowEvents {
  private:
   void windowExposed(const CRect& area) override;
   void windowMouseDown(const CPoint& where, long buttons) override;
+  void windowWheel(const CPoint& where, float distance) override;
   void present();
   void drawBackground(const CRect& area);
 
   void* pSystemWindow;
-  void* pEditor;
+  VSTGUIEditorInterface* pEditor;
   std::vector<CView*> views;
   CView* pModalView = nullptr;
   CView* pEditView = nullptr;

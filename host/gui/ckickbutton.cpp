@@ -15,8 +15,7 @@ void CKickButton::draw(CDrawContext* pContext) {
     CRect r(size);
     CPoint source(offset);
     if (value >= 0.5f) source.v += heightOfOneImage;
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, source);
-    else pBackground->draw(pContext, r, source);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, source);
   }
   setDirty(false);
 }
@@ -28,10 +27,7 @@ void CKickButton::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
 
   // Pressed: 1 at once, whatever the mouse does until the release.
   beginEdit();
-  value = 1.f;
-  if (listener) listener->valueChanged(pContext, this);
-  drawViewNow(this, pContext);
-  while (pContext->getMouseButtons() & kLButton) doIdleStuff();
+  trackDrag(pContext, where, buttons, [&](const CPoint&, long) { value = 1.f; }, true);
   // Released: 0, which is when a listener acts (it may even close the frame).
   value = 0.f;
   reportClickAndEndEdit(pContext);

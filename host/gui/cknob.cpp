@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/gui/cbitmap.h"
-#include "host/vst/aeffguieditor.h"
+#include "host/gui/ceditorinterface.h"
 
 namespace VSTGUI {
 
@@ -68,8 +68,7 @@ void CKnob::draw(CDrawContext* pContext) {
   if (pContext) {
     if (pBackground) {
       CRect r(size);
-      if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, offset);
-      else pBackground->draw(pContext, r, offset);
+      pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, offset);
     }
     drawHandle(pContext);
   }
@@ -83,8 +82,7 @@ void CKnob::drawHandle(CDrawContext* pContext) {
     const CCoord w = pHandle->getWidth(), h = pHandle->getHeight();
     CRect r(0, 0, w, h);
     r.offset(size.left + where.h - w / 2, size.top + where.v - h / 2);
-    if (bDrawTransparentEnabled) pHandle->drawTransparent(pContext, r);
-    else pHandle->draw(pContext, r);
+    pHandle->drawTransparentIf(bDrawTransparentEnabled, pContext, r);
     return;
   }
   // A line from the centre to the arc, with a shadow line one pixel below and left of it.
@@ -103,7 +101,9 @@ void CKnob::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   if (!startsDrag(pContext, buttons)) return;
 
   long mode = kCircularMode;
-  if (AEffGUIEditor::getKnobMode() == kLinearMode) {
+  const VSTGUIEditorInterface* editor = getEditor();
+  const long editorMode = editor ? editor->getKnobMode() : static_cast<long>(kCircularMode);
+  if (editorMode == kLinearMode) {
     if (!(buttons & kAlt)) mode = kLinearMode;
   } else if (buttons & kAlt) {
     mode = kLinearMode;
@@ -165,8 +165,7 @@ void CAnimKnob::draw(CDrawContext* pContext) {
   if (pContext && pBackground) {
     CRect r(size);
     const CPoint source(0, frameIndex() * heightOfOneImage);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, source);
-    else pBackground->draw(pContext, r, source);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, source);
   }
   setDirty(false);
 }

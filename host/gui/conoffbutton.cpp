@@ -14,8 +14,7 @@ void COnOffButton::draw(CDrawContext* pContext) {
   if (pBackground && pContext) {
     CRect r(size);
     const CPoint source(0, value >= 0.5f ? size.height() : 0);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, source);
-    else pBackground->draw(pContext, r, source);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, source);
   }
   setDirty(false);
 }

@@ -1,5 +1,6 @@
 #include "host/gui/coptionmenu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/gui/cbitmap.h"
@@ -247,11 +248,24 @@ long COptionMenuPopup::getHighlighted(long column) const {
 CRect COptionMenuPopup::entryRect(long column, long index) const {
   COptionMenu* m = getColumnMenu(column);
   if (!m || index < 0 || index >= m->getNbEntries()) return CRect();
-  const CRect& c = columns[static_cast<size_t>(column)].rect;
-  const CCoord top = c.top + 1 + index * rowH;
-  return CRect(c.left + 1, top, c.right - 1, top + rowH);
+  const Column& c = columns[static_cast<size_t>(column)];
+  const long run = index / c.rowsPerRun, row = index % c.rowsPerRun;
+  const CCoord left = c.rect.left + 1 + run * c.entryWidth;
+  const CCoord top = c.rect.top + 1 + row * rowH;
+  return CRect(left, top, left + c.entryWidth, top + rowH);
 }
 
+CPoint COptionMenuPopup::listSize(long n, CCoord w, long maxRows, long& rows) const {
+  rows = n < maxRows ? n : maxRows;
+  if (rows < 1) rows = 1;
+  const long runs = (n + rows - 1) / rows;
+  return CPoint(runs * (w - 2) + 2, rows * rowH + 2);
+}
+
+// Where a list goes. A root list lies under its menu, else above it, else in runs side by side in
+// the larger room under or above it, else beside the menu, so that it never covers the menu where
+// the opening press was made. A sub-menu list lies beside the entry that opens it. A list taller
+// than the frame is laid out in runs that fit its height, so every entry can be reached.
 void COptionMenuPopup::openColumn(COptionMenu* menu, const CRect& anchor, bool below) {
   CFrame* frame = getFrame();
   const CCoord frameW = frame ? frame->size.width() : 0;
@@ -260,28 +274,57 @@ void COptionMenuPopup::openColumn(COptionMenu* menu, const CRect& anchor, bool b
   CCoord w = 0;
   CDrawContext* measure = frame ? frame->getBackBuffer() : nullptr;
   if (measure) measure->setFont(root->getFont(), 0, root->getTxtFace());
-  for (long i = 0; i < menu->getNbEntries(); i++) {
+  const long n = menu->getNbEntries();
+  for (long i = 0; i < n; i++) {
     const CCoord tw = measure ? measure->getStringWidth(menu->getEntryText(i)) : 0;
     if (tw > w) w = tw;
   }
   w += 2 + 14 + 16;
-  if (below && w < anchor.width()) w = anchor.width();
-  const CCoord h = menu->getNbEntries() * rowH + 2;
+  // A list in one run under or above its menu is at least as wide as the menu.
+  const CCoord wide = below ? std::max(w, anchor.width()) : w;
+  auto rowsIn = [&](CCoord height) {
+    return height > 2 ? static_cast<long>((height - 2) / rowH) : 0L;
+  };
+  long rows = n;
+  const CPoint full = listSize(n, wide, n, rows);
+  long frameRows = rowsIn(frameH);
+  if (frameRows < 1) frameRows = 1;
   CRect r;
   if (below) {
-    // Under the menu, or above it when there is no room below; kept inside the frame.
-    r = CRect(anchor.left, anchor.bottom, anchor.left + w, anchor.bottom + h);
-    if (r.bottom > frameH && anchor.top - h >= 0) r.moveTo(r.left, anchor.top - h);
+    const CCoord roomBelow = frameH - anchor.bottom, roomAbove = anchor.top;
+    const long rowsBelow = rowsIn(roomBelow), rowsAbove = rowsIn(roomAbove);
+    long sideUsed = n;
+    const CPoint side = listSize(n, w, frameRows, sideUsed);
+    if (full.v <= roomBelow || full.v <= roomAbove) w = wide;
+    if (full.v <= roomBelow) {
+      r = CRect(anchor.left, anchor.bottom, anchor.left + full.h, anchor.bottom + full.v);
+    } else if (full.v <= roomAbove) {
+      r = CRect(anchor.left, anchor.top - full.v, anchor.left + full.h, anchor.top);
+    } else if (const CPoint runs = listSize(n, w, std::max(rowsBelow, rowsAbove), rows);
+               std::max(rowsBelow, rowsAbove) > 0 && runs.h <= frameW) {
+      const CCoord top = rowsBelow >= rowsAbove ? anchor.bottom : anchor.top - runs.v;
+      r = CRect(anchor.left, top, anchor.left + runs.h, top + runs.v);
+    } else {
+      rows = sideUsed;
+      CCoord top = anchor.top;
+      if (top + side.v > frameH) top = frameH - side.v;
+      if (anchor.right + side.h <= frameW || anchor.left - side.h < 0)
+        r = CRect(anchor.right, top, anchor.right + side.h, top + side.v);
+      else
+        r = CRect(anchor.left - side.h, top, anchor.left, top + side.v);
+    }
   } else {
     // Beside the entry that opens it: to the right, or to the left when there is no room.
-    r = CRect(anchor.right - 1, anchor.top - 1, anchor.right - 1 + w, anchor.top - 1 + h);
-    if (r.right > frameW && anchor.left + 1 - w >= 0) r.moveTo(anchor.left + 1 - w, r.top);
+    const CPoint sz = listSize(n, w, frameRows, rows);
+    r = CRect(anchor.right - 1, anchor.top - 1, anchor.right - 1 + sz.h, anchor.top - 1 + sz.v);
+    if (r.right > frameW && anchor.left + 1 - sz.h >= 0) r.moveTo(anchor.left + 1 - sz.h, r.top);
   }
-  if (r.right > frameW) r.moveTo(frameW - w, r.top);
-  if (r.bottom > frameH) r.moveTo(r.left, frameH - h);
+  const CCoord lw = r.width(), lh = r.height();
+  if (r.right > frameW) r.moveTo(frameW - lw, r.top);
+  if (r.bottom > frameH) r.moveTo(r.left, frameH - lh);
   if (r.left < 0) r.moveTo(0, r.top);
   if (r.top < 0) r.moveTo(r.left, 0);
-  columns.push_back(Column{menu, r, -1});
+  columns.push_back(Column{menu, r, -1, rows, w - 2});
   updateSize();
 }
 
@@ -297,8 +340,10 @@ bool COptionMenuPopup::entryAt(const CPoint& where, long& column, long& index) c
     const Column& col = columns[static_cast<size_t>(c)];
     if (!col.rect.pointInside(where)) continue;
     column = c;
-    const CCoord y = where.v - col.rect.top - 1;
-    index = y >= 0 ? y / rowH : -1;
+    const CCoord x = where.h - col.rect.left - 1, y = where.v - col.rect.top - 1;
+    const long row = y >= 0 ? static_cast<long>(y / rowH) : -1;
+    const long run = x >= 0 ? static_cast<long>(x / col.entryWidth) : -1;
+    index = (row >= 0 && row < col.rowsPerRun && run >= 0) ? run * col.rowsPerRun + row : -1;
     if (index >= col.menu->getNbEntries()) index = -1;
     return true;
   }
@@ -407,12 +452,11 @@ void COptionMenuPopup::track(CDrawContext* pContext, CPoint where, bool opening)
   // before the press was handled (a quick click in a window).
   CPoint p = where;
   bool moved = false;
-  while (pContext->getMouseButtons() & kLButton) {
-    pContext->getMouseLocation(p);
+  trackMouse(pContext, where, kLButton, [&](const CPoint& at, long) {
+    p = at;
     if (p != where) moved = true;
     hover(p);
-    doIdleStuff();
-  }
+  });
   long c = -1, i = -1;
   const bool inside = entryAt(p, c, i);
   COptionMenu* menu = inside ? getColumnMenu(c) : nullptr;
@@ -426,6 +470,9 @@ void COptionMenuPopup::track(CDrawContext* pContext, CPoint where, bool opening)
       root->getViewSize(menuRect);
       if (!(opening && menuRect.pointInside(p))) root->closePopup();
     }
+  } else if (opening && !moved) {
+    // Only a list squeezed into a frame too small to keep it off its menu lies under the opening
+    // press: that press never chooses.
   } else if (i >= 0 && menu && !menu->isSeparator(i) && !menu->getSubMenu(i)) {
     root->choose(pContext, menu, i);
   } else {

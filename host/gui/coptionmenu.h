@@ -111,16 +111,22 @@ class COptionMenuPopup : public CView {
   void track(CDrawContext* pContext, CPoint where, bool opening);
 
  private:
+  // One open menu level. A list taller than the frame is laid out in several side-by-side runs of
+  // rowsPerRun entries each (entry i in run i / rowsPerRun), each run entryWidth wide.
   struct Column {
     COptionMenu* menu;
     CRect rect;
     long highlighted;
+    long rowsPerRun;
+    CCoord entryWidth;
   };
   // The column and entry under where; false outside every column.
   bool entryAt(const CPoint& where, long& column, long& index) const;
   // Highlights the entry under where and opens or closes sub-menu columns to match.
   void hover(const CPoint& where);
   void openColumn(COptionMenu* menu, const CRect& anchor, bool below);
+  // The size of a list of n entries, each w wide with its border, in runs of at most maxRows.
+  CPoint listSize(long n, CCoord w, long maxRows, long& rows) const;
   void updateSize();
   void refresh(bool layoutChanged);
 

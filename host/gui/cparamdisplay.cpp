@@ -33,8 +33,7 @@ void CParamDisplay::drawText(CDrawContext* pContext, const char* text) {
 
   if (pBackground) {
     CRect r(size);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, backOffset);
-    else pBackground->draw(pContext, r, backOffset);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, backOffset);
   } else if (!bTransparencyEnabled) {
     pContext->setFillColor(backColor);
     pContext->fillRect(size);

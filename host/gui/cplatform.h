@@ -54,6 +54,8 @@ class PlatformWindowEvents {
   virtual void windowExposed(const CRect& area) = 0;
   // A mouse button went down at where (window pixels); buttons as the draw context's bits.
   virtual void windowMouseDown(const CPoint& where, long buttons) = 0;
+  // The wheel turned by distance steps (positive: away from the user) with the pointer at where.
+  virtual void windowWheel(const CPoint& where, float distance) {}
 };
 
 // The frame's own window, a child of the host's window.

@@ -127,13 +127,11 @@ void CSlider::draw(CDrawContext* pContext) {
   clearOffscreen(pContext);
   if (pBackground) {
     CRect r(0, 0, widthControl, heightControl);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pOScreen, r, offset);
-    else pBackground->draw(pOScreen, r, offset);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pOScreen, r, offset);
   }
   if (pHandle) {
     CRect r = handleRect();
-    if (bDrawTransparentEnabled) pHandle->drawTransparent(pOScreen, r);
-    else pHandle->draw(pOScreen, r);
+    pHandle->drawTransparentIf(bDrawTransparentEnabled, pOScreen, r);
   }
   copyOffscreen(pContext);
   setDirty(false);

@@ -14,8 +14,7 @@ CSplashScreen::~CSplashScreen() {}
 void CSplashScreen::draw(CDrawContext* pContext) {
   if (value != 0.f && pBackground && pContext) {
     CRect r(toDisplay);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, offset);
-    else pBackground->draw(pContext, r, offset);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, offset);
   }
   setDirty(false);
 }

@@ -31,8 +31,7 @@ void CSwitchBase::draw(CDrawContext* pContext) {
       frame = frame * (subPixmaps - 1) / (iMaxPositions - 1);
     CRect r(size);
     const CPoint source(offset.h, offset.v + frame * heightOfOneImage);
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, r, source);
-    else pBackground->draw(pContext, r, source);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, r, source);
   }
   setDirty(false);
 }
@@ -42,22 +41,11 @@ void CSwitchBase::mouse(CDrawContext* pContext, CPoint& where, long buttons) {
   if (buttons == -1) buttons = pContext->getMouseButtons();
   if (!(buttons & kLButton)) return;
   beginEdit();
-  CPoint p = where;
-  float shown = value;
-  bool first = true;
-  do {
+  // The press always counts as a choice; afterwards only changes do.
+  trackDrag(pContext, where, buttons, [&](const CPoint& p, long) {
     const long pos = positionAt(p);
     value = iMaxPositions > 1 ? static_cast<float>(pos) / static_cast<float>(iMaxPositions - 1) : 0.f;
-    // The press always counts as a choice; afterwards only changes do.
-    if (first || value != shown) {
-      first = false;
-      shown = value;
-      if (listener) listener->valueChanged(pContext, this);
-      drawViewNow(this, pContext);
-    }
-    doIdleStuff();
-    pContext->getMouseLocation(p);
-  } while (pContext->getMouseButtons() & kLButton);
+  }, true);
   endEdit();
 }
 

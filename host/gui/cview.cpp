@@ -16,8 +16,7 @@ CView::~CView() {
 
 void CView::draw(CDrawContext* pContext) {
   if (pBackground) {
-    if (bTransparencyEnabled) pBackground->drawTransparent(pContext, size);
-    else pBackground->draw(pContext, size);
+    pBackground->drawTransparentIf(bTransparencyEnabled, pContext, size);
   }
 }
 
@@ -43,7 +42,7 @@ bool CView::removed(CView* parent) {
   return true;
 }
 
-void* CView::getEditor() const { return pParentFrame ? pParentFrame->getEditor() : nullptr; }
+VSTGUIEditorInterface* CView::getEditor() const { return pParentFrame ? pParentFrame->getEditor() : nullptr; }
 
 void CView::doIdleStuff() {
   if (pParentFrame) pParentFrame->doIdleStuff();
@@ -96,7 +95,10 @@ void CControl::beginEdit() {
 }
 
 void CControl::endEdit() {
-  if (CFrame* frame = getFrame()) frame->endEdit(tag);
+  if (CFrame* frame = getFrame()) {
+    if (frame->getEditView() == this) frame->setEditView(nullptr);
+    frame->endEdit(tag);
+  }
 }
 
 bool CControl::checkDefaultValue(CDrawContext* pContext, long button) {
@@ -118,14 +120,13 @@ bool CControl::startsDrag(CDrawContext* pContext, long& buttons) {
   return (buttons & kLButton) != 0;
 }
 
-void CControl::reportTrackedValue(CDrawContext* pContext, float& shown) {
+void CControl::reportTrackedValue(CDrawContext* pContext, float& shown, bool force) {
   bounceValue();
-  if (value != shown) {
+  if (force || value != shown) {
     shown = value;
     if (listener) listener->valueChanged(pContext, this);
     drawViewNow(this, pContext);
   }
-  doIdleStuff();
 }
 
 bool CControl::stepValueByWheel(CDrawContext* pContext, float distance) {

@@ -6,13 +6,16 @@
 #include "host/gui/cdrawcontext.h"
 #include "host/gui/cgeometry.h"
 #include "host/gui/creferencecounter.h"
-#include "host/vst/aeffect.h"
+
+// The key record of the plug-in interface; the toolkit only passes it on.
+struct VstKeyCode;
 
 namespace VSTGUI {
 
 class CBitmap;
 class CFrame;
 class CControl;
+class VSTGUIEditorInterface;
 
 class CView : public CReferenceCounter {
  public:
@@ -56,12 +59,33 @@ class CView : public CReferenceCounter {
   bool isAttached() const { return bIsAttached; }
   virtual CFrame* getFrame() const { return pParentFrame; }
   CView* getParentView() const { return pParentView; }
-  // The editor of the frame (an AEffGUIEditor*), or null.
-  virtual void* getEditor() const;
+  // The editor of the frame, or null.
+  virtual VSTGUIEditorInterface* getEditor() const;
 
   // Runs the toolkit's idle work from inside a mouse loop: the mouse state advances, the host
   // gets its idle call and the window stays drawn.
   void doIdleStuff();
+
+  // The mouse loop of every view that follows a press until the release. The press at where,
+  // with buttons, is the first step, so that a click whose release came before it was handled (a
+  // quick click in a window) still counts; then each pass reads the buttons and the position.
+  // Every step calls step(point, buttons), then the toolkit's idle work. The loop ends when the
+  // left button is up; with releaseIsAStep the pass that sees the release is a step too.
+  template <class Step>
+  void trackMouse(CDrawContext* pContext, const CPoint& where, long buttons, Step&& step,
+                  bool releaseIsAStep = false) {
+    CPoint p = where;
+    for (bool first = true;; first = false) {
+      if (!first) {
+        buttons = pContext->getMouseButtons();
+        if (!(buttons & kLButton) && !releaseIsAStep) break;
+        pContext->getMouseLocation(p);
+      }
+      step(p, buttons);
+      doIdleStuff();
+      if (!(buttons & kLButton)) break;
+    }
+  }
 
   // Size and place.
   virtual void setViewSize(CRect& rect, bool invalid = true);
@@ -141,8 +165,8 @@ class CControl : public CView {
   virtual void setListener(CControlListener* l) { listener = l; }
   CControlListener* getListener() const { return listener; }
 
-  // The start and end of a user's change: the frame becomes aware of the control as its edit view
-  // and the effect hears beginEdit / endEdit of the tag.
+  // The start and end of a user's change: the control is the frame's edit view from beginEdit to
+  // endEdit, and the effect hears beginEdit / endEdit of the tag.
   virtual void beginEdit();
   virtual void endEdit();
 
@@ -165,28 +189,24 @@ class CControl : public CView {
   // and a Control-click resets the value to the default and draws the control. True when a
   // left-button drag is to follow.
   bool startsDrag(CDrawContext* pContext, long& buttons);
-  // The mouse loop of a drag. The press at where, with buttons, is the first step, so that a
-  // click whose release came before it was handled (a quick click in a window) still counts; then
-  // each pass reads the buttons and the position until the left button is up. On every step
-  // move(point, buttons) sets the value and reportTrackedValue reports it.
+  // The mouse loop of a control that the mouse changes (trackMouse): on every step move(point,
+  // buttons) sets the value, which is then kept in range; when it differs from the value last
+  // reported (or on the press itself, with pressReports), the listener hears of it and the
+  // control is drawn at once.
   template <class Move>
-  void trackDrag(CDrawContext* pContext, const CPoint& where, long buttons, Move&& move) {
-    CPoint p = where;
+  void trackDrag(CDrawContext* pContext, const CPoint& where, long buttons, Move&& move,
+                 bool pressReports = false) {
     float shown = value;
-    for (bool first = true;; first = false) {
-      if (!first) {
-        buttons = pContext->getMouseButtons();
-        if (!(buttons & kLButton)) break;
-        pContext->getMouseLocation(p);
-      }
-      move(p, buttons);
-      reportTrackedValue(pContext, shown);
-    }
+    bool report = pressReports;
+    trackMouse(pContext, where, buttons, [&](const CPoint& p, long held) {
+      move(p, held);
+      reportTrackedValue(pContext, shown, report);
+      report = false;
+    });
   }
-  // The end of one pass of a mouse loop that has just moved the value: the value is kept in
-  // range; when it differs from shown (the value last reported), shown takes it, the listener
-  // hears of it and the control is drawn at once. Then the toolkit's idle work runs.
-  void reportTrackedValue(CDrawContext* pContext, float& shown);
+  // One step of trackDrag after the value moved: the value is kept in range; when it differs from
+  // shown, or always with force, shown takes it, the listener hears of it and the control is drawn.
+  void reportTrackedValue(CDrawContext* pContext, float& shown, bool force = false);
   // A wheel turn of distance steps of wheelInc: the value moves and is kept in range, and the
   // listener hears of it when that changed it. Returns false for a control the mouse may not use.
   bool stepValueByWheel(CDrawContext* pContext, float distance);

@@ -56,8 +56,7 @@ void CVuMeter::draw(CDrawContext* pContext) {
   auto piece = [&](CBitmap* b, CRect r) {
     if (!b || r.isEmpty()) return;
     const CPoint source(r.left - size.left, r.top - size.top);
-    if (bTransparencyEnabled) b->drawTransparent(pContext, r, source);
-    else b->draw(pContext, r, source);
+    b->drawTransparentIf(bTransparencyEnabled, pContext, r, source);
   };
   piece(offBitmap, off);
   piece(onBitmap, on);

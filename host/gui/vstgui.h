@@ -19,10 +19,11 @@
 //   csplashscreen.h    CSplashScreen          coptionmenu.h   COptionMenu
 //   cvumeter.h         CVuMeter
 //
-// The editor base AEffGUIEditor is in host/vst/aeffguieditor.h.
+// The editor base AEffGUIEditor (host/vst/aeffguieditor.h) implements VSTGUIEditorInterface.
 #pragma once
 
 #include "host/gui/cbitmap.h"
+#include "host/gui/ceditorinterface.h"
 #include "host/gui/cdrawcontext.h"
 #include "host/gui/cframe.h"
 #include "host/gui/cgeometry.h"

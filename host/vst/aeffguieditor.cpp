@@ -55,17 +55,24 @@ bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
   return target && target->onKeyUp(keyCode) != -1;
 }
 
+bool AEffGUIEditor::onWheel(float distance) {
+  if (!frame) return false;
+  VSTGUI::CPoint where;
+  if (!frame->getCurrentLocation(where)) return false;
+  return frame->onWheel(frame->getBackBuffer(), where, distance);
+}
+
 bool AEffGUIEditor::setKnobMode(VstInt32 val) {
   knobMode = val;
   return true;
 }
 
-void AEffGUIEditor::beginEdit(VstInt32 index) {
-  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(index);
+void AEffGUIEditor::beginEdit(long index) {
+  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(static_cast<VstInt32>(index));
 }
 
-void AEffGUIEditor::endEdit(VstInt32 index) {
-  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(index);
+void AEffGUIEditor::endEdit(long index) {
+  if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(static_cast<VstInt32>(index));
 }
 
 void AEffGUIEditor::doIdleStuff() {

@@ -3,16 +3,10 @@
 // frame from the host's idle calls.
 #pragma once
 
+#include "host/gui/ceditorinterface.h"
 #include "host/vst/aeffeditor.h"
 
-namespace VSTGUI {
-class CFrame;
-}
-
-// Knob modes (the editor-wide setting the host may change).
-enum { kCircularMode = 0, kRelativCircularMode, kLinearMode };
-
-class AEffGUIEditor : public AEffEditor {
+class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
  public:
   // Builds the editor and makes it the effect's editor (the effect owns it from then on).
   explicit AEffGUIEditor(AudioEffect* effect);
@@ -35,6 +29,8 @@ class AEffGUIEditor : public AEffEditor {
   void draw(ERect* pRect) override;
   bool onKeyDown(VstKeyCode& keyCode) override;
   bool onKeyUp(VstKeyCode& keyCode) override;
+  // A wheel turn of distance steps goes to the view under the mouse; true when one took it.
+  virtual bool onWheel(float distance);
 
   // The update hook (default: nothing) and its request.
   virtual void update() {}
@@ -42,16 +38,16 @@ class AEffGUIEditor : public AEffEditor {
 
   // The knob mode shared by every editor: kCircularMode, kRelativCircularMode or kLinearMode.
   bool setKnobMode(VstInt32 val) override;
-  static VstInt32 getKnobMode() { return knobMode; }
+  long getKnobMode() const override { return knobMode; }
 
   // A user's change of the parameter index starts and ends (forwarded to the effect).
-  virtual void beginEdit(VstInt32 index);
-  virtual void endEdit(VstInt32 index);
+  void beginEdit(long index) override;
+  void endEdit(long index) override;
 
   // The idle work inside a mouse loop: the host gets its idle call.
-  virtual void doIdleStuff();
+  void doIdleStuff() override;
 
-  VSTGUI::CFrame* getFrame() const { return frame; }
+  VSTGUI::CFrame* getFrame() const override { return frame; }
 
  protected:
   ERect rect = {0, 0, 0, 0};

@@ -60,7 +60,8 @@ struct RecordingListener : CControlListener {
 
 // A frame without a window whose mouse comes from a script.
 struct HeadlessFrame {
-  HeadlessFrame(long w, long h) : frame(new CFrame(CRect(0, 0, w, h), nullptr, nullptr)) {
+  HeadlessFrame(long w, long h, VSTGUIEditorInterface* editor = nullptr)
+      : frame(new CFrame(CRect(0, 0, w, h), nullptr, editor)) {
     frame->setInputSource(&input);
   }
   ~HeadlessFrame() { delete frame; }

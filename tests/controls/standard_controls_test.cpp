@@ -307,7 +307,7 @@ TEST(Slider, ControlClickRestoresDefaultAndEditsReachTheFrame) {
   r.f.click(CPoint(30, 30), kLButton | kControl);
   EXPECT_FLOAT_EQ(r.slider->getValue(), 0.3f);
   ASSERT_EQ(r.listener.heard.size(), 1u);
-  EXPECT_EQ(r.f.frame->getEditView(), r.slider);
+  EXPECT_EQ(r.f.frame->getEditView(), nullptr);  // the edit has ended
   // A right click does nothing.
   r.f.click(CPoint(30, 30), kRButton);
   EXPECT_FLOAT_EQ(r.slider->getValue(), 0.3f);
@@ -398,8 +398,9 @@ namespace {
 
 // Sets the editor-wide knob mode for one test and puts the old one back.
 struct KnobMode {
-  explicit KnobMode(VstInt32 mode) : saved(AEffGUIEditor::getKnobMode()) {
+  explicit KnobMode(VstInt32 mode) {
     editor = new AEffGUIEditor(&effect);  // the effect owns it
+    saved = static_cast<VstInt32>(editor->getKnobMode());
     editor->setKnobMode(mode);
   }
   ~KnobMode() { editor->setKnobMode(saved); }
@@ -408,8 +409,9 @@ struct KnobMode {
   VstInt32 saved;
 };
 
+// A knob in a frame that the editor owns: the knob reads the mode through it.
 struct KnobRig {
-  KnobRig() : f(100, 100) {
+  explicit KnobRig(VSTGUIEditorInterface* editor = nullptr) : f(100, 100, editor) {
     knob = f.add(new CKnob(CRect(10, 10, 50, 50), &listener, 6, nullptr, nullptr, CPoint(0, 0)));
   }
   HeadlessFrame f;
@@ -421,7 +423,7 @@ struct KnobRig {
 
 TEST(Knob, LinearDragsWithAndWithoutShift) {
   KnobMode mode(kLinearMode);
-  KnobRig r;
+  KnobRig r(mode.editor);
   CKnob* k = r.knob;
   EXPECT_FLOAT_EQ(k->getZoomFactor(), 1.5f);
   k->setValue(0.5f);
@@ -461,7 +463,7 @@ TEST(Knob, LinearDragsWithAndWithoutShift) {
 
 TEST(Knob, CircularModeFollowsTheAngleAndAltMakesItLinear) {
   KnobMode mode(kCircularMode);
-  KnobRig r;
+  KnobRig r(mode.editor);
   CKnob* k = r.knob;
   r.f.click(CPoint(30, 11));  // straight up from the centre (30, 30)
   EXPECT_NEAR(k->getValue(), 0.5f, 0.01f);
@@ -866,6 +868,47 @@ TEST(OptionMenu, MenuLeavingTheFrameTakesItsListAndListenersMayRemoveIt) {
   empty->addEntry("now there is one");
   r.f.click(CPoint(50, 20));
   EXPECT_TRUE(empty->isPopupOpen());
+}
+
+// A list that fits neither under nor above its menu: the opening click chooses nothing, the list
+// keeps off the menu and inside the frame, and every entry can be chosen.
+TEST(OptionMenu, ListThatFitsNeitherBelowNorAboveKeepsOffItsMenu) {
+  struct Case {
+    const char* name;
+    long frameW, frameH;
+    CRect menuRect;
+    long entries;
+  };
+  const Case cases[] = {
+      {"room beside the menu", 300, 300, CRect(10, 100, 90, 120), 13},
+      {"taller than the frame", 400, 300, CRect(10, 100, 90, 120), 40},
+      {"menu as wide as the frame", 200, 300, CRect(0, 100, 200, 120), 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessFrame f(c.frameW, c.frameH);
+    RecordingListener listener;
+    auto* m = f.add(new COptionMenu(c.menuRect, &listener, 3));
+    for (long i = 0; i < c.entries; i++) m->addEntry(("Entry " + std::to_string(i)).c_str());
+    const CPoint onMenu((c.menuRect.left + c.menuRect.right) / 2,
+                        (c.menuRect.top + c.menuRect.bottom) / 2);
+    const CRect inFrame(0, 0, c.frameW, c.frameH);
+    for (long i = 0; i < c.entries; i++) {
+      f.click(onMenu);
+      ASSERT_TRUE(m->isPopupOpen()) << "entry " << i;
+      ASSERT_EQ(listener.heard.size(), static_cast<size_t>(i)) << "the opening click chose";
+      COptionMenuPopup* popup = m->getPopup();
+      EXPECT_FALSE(popup->size.rectOverlap(c.menuRect));
+      const CRect e = popup->entryRect(0, i);
+      CRect inside(e);
+      inside.bound(inFrame);
+      ASSERT_EQ(inside, e) << "entry " << i << " leaves the frame";
+      f.click(CPoint((e.left + e.right) / 2, (e.top + e.bottom) / 2));
+      EXPECT_FALSE(m->isPopupOpen());
+      ASSERT_EQ(listener.heard.size(), static_cast<size_t>(i + 1));
+      EXPECT_FLOAT_EQ(listener.heard.back().value, static_cast<float>(i));
+    }
+  }
 }
 
 // ---- VU meter

@@ -109,6 +109,49 @@ TEST(X11Controls, OptionMenuOpenedAndChosenWithClicks) {
   }));
 }
 
+// A wheel step as the server reports it: a press of button 4 (up) or 5 (down) at (x, y).
+void sendWheel(Display* d, Window w, int x, int y, unsigned int button) {
+  XEvent ev = {};
+  ev.xbutton.type = ButtonPress;
+  ev.xbutton.display = d;
+  ev.xbutton.window = w;
+  ev.xbutton.root = DefaultRootWindow(d);
+  ev.xbutton.x = x;
+  ev.xbutton.y = y;
+  ev.xbutton.button = button;
+  ev.xbutton.same_screen = True;
+  XSendEvent(d, w, True, ButtonPressMask, &ev);
+  XFlush(d);
+}
+
+TEST(X11Controls, WheelTurnsTheSliderUnderThePointer) {
+  WindowRig r;
+  if (!r.d) GTEST_SKIP() << "no X server";
+  RecordingListener listener;
+  CSlider* slider = nullptr;
+  r.editor->onOpen = [&](CFrame* f) {
+    CBitmap* handle = solidBitmap(10, 20, rgb(200, 0, 0));
+    slider = new CSlider(CRect(20, 20, 120, 40), &listener, 5, 20, 110, handle, nullptr,
+                         CPoint(0, 0), kLeft | kHorizontal);
+    handle->forget();
+    slider->setValue(0.5f);
+    slider->setWheelInc(0.1f);
+    f->addView(slider);
+  };
+  ASSERT_TRUE(r.open());
+  ASSERT_TRUE(idleUntil(r.e, r.d, [&] { return !slider->isDirty(); }));
+  sendWheel(r.d, r.child, 60, 30, Button4);
+  sendWheel(r.d, r.child, 60, 30, Button4);
+  ASSERT_TRUE(idleUntil(r.e, r.d, [&] { return listener.heard.size() == 2; }));
+  EXPECT_NEAR(slider->getValue(), 0.7f, 1e-5);
+  sendWheel(r.d, r.child, 60, 30, Button5);
+  sendWheel(r.d, r.child, 200, 100, Button5);  // over nothing
+  ASSERT_TRUE(idleUntil(r.e, r.d, [&] { return listener.heard.size() == 3; }));
+  EXPECT_NEAR(slider->getValue(), 0.6f, 1e-5);
+  // The handle was drawn where the new value puts it.
+  EXPECT_TRUE(idleUntil(r.e, r.d, [&] { return !slider->isDirty(); }));
+}
+
 TEST(X11Controls, RealPointerDragsOnMenuAndSlider) {
   WindowRig r;
   if (!r.d) GTEST_SKIP() << "no X server";

@@ -196,6 +196,92 @@ TEST(Frame, DrawsDirtyViewsAtIdle) {
   EXPECT_EQ(a.draws, 2);
 }
 
+// A view that, like a view keeping an offscreen picture, copies its picture only when it is dirty
+// or when it is not drawn from the editor's idle.
+class PictureView : public CView {
+ public:
+  PictureView(const CRect& r, CColor c) : CView(r), colour(c) {}
+  void setDirty(const bool val = true) override {
+    CView::setDirty(val);
+    if (val) pictureDirty = true;
+  }
+  void draw(CDrawContext* ctx) override {
+    if (!pictureDirty && idleDrawing) return;
+    ctx->setFillColor(colour);
+    ctx->fillRect(size);
+    pictureDirty = false;
+  }
+  CColor colour;
+  bool pictureDirty = true;
+  bool idleDrawing = false;
+};
+
+TEST(Frame, FullRedrawFromIdleShowsViewsThatDrawOnlyWhenDirty) {
+  CFrame frame(CRect(0, 0, 60, 60), nullptr, nullptr);
+  std::vector<uint32_t> grey(60 * 60, 0x404040u);
+  CBitmap* background = new CBitmap;
+  background->setPicture(60, 60, grey.data());
+  frame.setBackground(background);
+  background->forget();
+  auto* picture = new PictureView(CRect(10, 30, 50, 50), kRedCColor);
+  frame.addView(picture);
+  auto* menu = new COptionMenu(CRect(10, 5, 50, 20), nullptr, 1);
+  menu->addEntry("one");
+  menu->addEntry("two");
+  frame.addView(menu);
+  CScriptedInput input;
+  frame.setInputSource(&input);
+  picture->idleDrawing = true;  // as the editor sets it around the frame's idle
+  frame.idle();
+  CDrawContext* back = frame.getBackBuffer();
+  ASSERT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
+
+  // A full redraw, as closing an about box or a menu list does from inside the idle.
+  frame.draw();
+  EXPECT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
+
+  // The same through a menu whose list covers the view and is closed by a click outside it.
+  for (CPoint at : {CPoint(30, 12), CPoint(58, 58)}) {
+    input.clear();
+    input.add(kLButton, at).add(0, at);
+    frame.mouse(nullptr, at);
+  }
+  EXPECT_FALSE(menu->isPopupOpen());
+  EXPECT_TRUE(back->getPoint(CPoint(30, 40)).sameRgb(kRedCColor));
+}
+
+// The wheel reaches the view under the mouse, from the editor base and from the frame.
+TEST(Frame, WheelGoesToTheViewUnderTheMouse) {
+  TestEffect effect;
+  auto* editor = new TestEditor(&effect, 100, 60);
+  ASSERT_TRUE(editor->open(nullptr));
+  CFrame* frame = editor->getFrame();
+  auto* knob = new CKnob(CRect(10, 10, 50, 50), nullptr, 1, nullptr, nullptr, CPoint(0, 0));
+  knob->setValue(0.5f);
+  knob->setWheelInc(0.1f);
+  frame->addView(knob);
+  CScriptedInput input;
+  frame->setInputSource(&input);
+
+  input.add(0, CPoint(30, 30));
+  EXPECT_TRUE(editor->onWheel(1.f));
+  EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6);
+  EXPECT_TRUE(frame->onWheel(nullptr, CPoint(20, 20), -2.f));
+  EXPECT_NEAR(knob->getValue(), 0.4f, 1e-6);
+  EXPECT_TRUE(knob->isDirty());
+
+  // Nothing under the mouse, or a modal view that takes no wheel: nobody moves.
+  input.clear();
+  input.add(0, CPoint(80, 30));
+  EXPECT_FALSE(editor->onWheel(1.f));
+  auto* modal = new CView(CRect(0, 0, 100, 60));
+  frame->addView(modal);
+  frame->setModalView(modal);
+  EXPECT_FALSE(frame->onWheel(nullptr, CPoint(30, 30), 1.f));
+  EXPECT_NEAR(knob->getValue(), 0.4f, 1e-6);
+  editor->close();
+}
+
 TEST(Frame, ControlValueChangesMarkItDirty) {
   CFrame frame(CRect(0, 0, 40, 30), nullptr, nullptr);
   auto* ctl = new CControl(CRect(0, 0, 10, 10), nullptr, 3);
@@ -331,8 +417,16 @@ TEST(Frame, ScriptedPressDragRelease) {
       .add(kLButton | kShift, CPoint(35, 18))
       .add(0, CPoint(35, 18));
   frame->setInputSource(&input);
+  // The control is the frame's edit view while the drag goes on, and is no more after it.
+  std::vector<CView*> editViewInLoop;
+  hostHook() = [&](VstInt32 opcode) {
+    if (opcode == audioMasterIdle) editViewInLoop.push_back(frame->getEditView());
+  };
   CPoint press = input.getLocation();
   frame->mouse(nullptr, press);
+  hostHook() = nullptr;
+  EXPECT_EQ(editViewInLoop, std::vector<CView*>(3, ctl));
+  EXPECT_EQ(frame->getEditView(), nullptr);
 
   EXPECT_EQ(ctl->pressedAt, CPoint(20, 15));
   ASSERT_EQ(ctl->track.size(), 3u);
@@ -342,7 +436,6 @@ TEST(Frame, ScriptedPressDragRelease) {
   EXPECT_EQ(ctl->heldButtons[2], kLButton | kShift);
   ASSERT_EQ(listener.values.size(), 3u);
   EXPECT_FLOAT_EQ(listener.values[2], 0.5f);
-  EXPECT_EQ(frame->getEditView(), ctl);
 
   // The edit reached the host around the loop, and the host had its idle on every pass.
   long begins = 0, ends = 0;
@@ -444,10 +537,11 @@ TEST(Editor, RectUpdateIdleCloseAndKnobMode) {
   EXPECT_EQ(log.draws, 1);
 
   // Knob mode is editor-wide.
-  const VstInt32 savedMode = AEffGUIEditor::getKnobMode();
+  const long savedMode = editor->getKnobMode();
   e->dispatcher(e, effSetEditKnobMode, 0, kLinearMode, nullptr, 0);
-  EXPECT_EQ(AEffGUIEditor::getKnobMode(), kLinearMode);
-  editor->setKnobMode(savedMode);
+  EXPECT_EQ(editor->getKnobMode(), kLinearMode);
+  EXPECT_EQ(AEffGUIEditor(nullptr).getKnobMode(), kLinearMode);
+  editor->setKnobMode(static_cast<VstInt32>(savedMode));
 
   // Close deletes the frame and its views.
   e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);

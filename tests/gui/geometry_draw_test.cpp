@@ -275,6 +275,27 @@ TEST(Text, FontsAndFaces) {
   EXPECT_GT(drawText("abc", kSymbolFont, 0, kLeftText).inColour, 0);
 }
 
+// A Symbol font draws the letters as Greek ones: "p" is pi (no descender), "f" is phi (one), where
+// a Latin face has it the other way round. Codes above 127 draw as the face's own signs.
+TEST(Text, SymbolFontDrawsLettersAsGreek) {
+  struct Case {
+    long font;
+    bool pDescends, fDescends;
+    const char* high;
+  };
+  const Case cases[] = {
+      {kNormalFont, true, false, "\xe9"},  // e acute
+      {kSymbolFont, false, true, "\xae"},  // arrow right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const CCoord o = drawText("o", c.font, 0, kLeftText).box.bottom;
+    EXPECT_EQ(drawText("p", c.font, 0, kLeftText).box.bottom > o + 1, c.pDescends);
+    EXPECT_EQ(drawText("f", c.font, 0, kLeftText).box.bottom > o + 1, c.fDescends);
+    EXPECT_GT(drawText(c.high, c.font, 0, kLeftText).inColour, 4);
+  }
+}
+
 TEST(Text, OpaqueFillsTheRectangleAndWidthIsMeasured) {
   COffscreenContext off(nullptr, 100, 30, kBlackCColor);
   off.setFillColor(kFill);

@@ -1,6 +1,6 @@
 // tm1-render: an offline VST 2 host. Loads a plug-in through its entry point, sets its state,
-// prints what it reports, loads and saves banks and renders audio through it at a given tempo,
-// transport state, loop and MIDI input.
+// prints what it reports, shows its editor and writes a snapshot of it, loads and saves banks and
+// renders audio through it at a given tempo, transport state, loop and MIDI input.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "tools/tm1-render/info.h"
 #include "tools/tm1-render/options.h"
 #include "tools/tm1-render/render.h"
+#include "tools/tm1-render/snapshot.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.info && options.saveBank.empty() && !options.wantsRender() &&
-      options.loadBank.empty() && options.params.empty() && options.program < 0)
-    return fail("nothing to do: give --info, --save-bank, --out or --report (see --help)", 2);
+      options.snapshot.empty() && options.loadBank.empty() && options.params.empty() &&
+      options.program < 0)
+    return fail("nothing to do: give --info, --snapshot, --save-bank, --out or --report (see --help)",
+                2);
 
   // The render's rate is known before the plug-in is opened, so that it hears only that one.
   double rate = options.rate;
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
   if (!applyState(host, options, error)) return fail(error);
   if (options.info) printInfo(host, options.plugin, stdout);
   std::fflush(stdout);
+  // The editor runs on the state set above; what its input changes is in the bank and the audio.
+  if (!options.snapshot.empty() && !snapshotEditor(host, options, error)) return fail(error);
   if (!options.saveBank.empty()) {
     fxbank::BankFile bank;
     if (!fxbank::captureBank(host, bank, error) ||

@@ -32,6 +32,17 @@ bool split(const std::string& text, char separator, std::string& left, std::stri
   return true;
 }
 
+// "X,Y" with both whole numbers from 0 to 16383 (a point of a window).
+bool parsePoint(const std::string& text, int& x, int& y) {
+  std::string left, right;
+  long a, b;
+  if (!split(text, ',', left, right) || !parseInt(left, a) || !parseInt(right, b)) return false;
+  if (a < 0 || b < 0 || a > 16383 || b > 16383) return false;
+  x = static_cast<int>(a);
+  y = static_cast<int>(b);
+  return true;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -50,6 +61,15 @@ const char* usageText() {
          "                       every parameter (index, name, label, display) and program name\n"
          "  --save-bank FILE     save the state as an .fxb bank ('FBCh' from getChunk, or 'FxBk'\n"
          "                       for a plug-in without program chunks); taken before rendering\n"
+         "\n"
+         "Editor (needs an X display, e.g. under xvfb-run; after the state options, before\n"
+         "--save-bank and the audio, on the same instance):\n"
+         "  --snapshot FILE.png  open the editor in a window of the size it reports, give it\n"
+         "                       idle time at about 30 Hz, play the pointer input below, write\n"
+         "                       the window's pixels as PNG and close the editor\n"
+         "  --idle N             idle calls after opening and after the input (default 10)\n"
+         "  --click X,Y          press and release the left button at X,Y; repeatable\n"
+         "  --drag X1,Y1:X2,Y2   press at X1,Y1, move to X2,Y2, release; repeatable\n"
          "\n"
          "Audio (processed when one of --in, --signal, --out, --report is given):\n"
          "  --in FILE            input file, WAV, AIFF or FLAC; a mono file feeds every input\n"
@@ -129,6 +149,30 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(options.loadBank)) return false;
     } else if (name == "--save-bank") {
       if (!value(options.saveBank)) return false;
+    } else if (name == "--snapshot") {
+      if (!value(options.snapshot)) return false;
+    } else if (name == "--idle") {
+      long idles;
+      if (!value(text)) return false;
+      if (!parseInt(text, idles) || idles < 0 || idles > 100000) {
+        error = "--idle: '" + text + "' is not a count from 0 to 100000";
+        return false;
+      }
+      options.idles = static_cast<int>(idles);
+      options.idlesGiven = true;
+    } else if (name == "--click" || name == "--drag") {
+      if (!value(text)) return false;
+      PointerAction action;
+      action.drag = name == "--drag";
+      std::string first = text, second;
+      if (action.drag && !split(text, ':', first, second)) first.clear();
+      if (!parsePoint(first, action.x1, action.y1) ||
+          (action.drag && !parsePoint(second, action.x2, action.y2))) {
+        error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2" : "X,Y") +
+                " in window pixels";
+        return false;
+      }
+      options.pointer.push_back(action);
     } else if (name == "--in") {
       if (!value(options.inFile)) return false;
     } else if (name == "--signal") {
@@ -201,6 +245,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   if (options.help) return true;
   if (options.plugin.empty()) {
     error = "no plug-in given (--plugin PATH; see --help)";
+    return false;
+  }
+  if (options.snapshot.empty() && (options.idlesGiven || !options.pointer.empty())) {
+    error = "--idle, --click and --drag need --snapshot";
     return false;
   }
   if (!options.inFile.empty() && options.signal != Signal::none) {

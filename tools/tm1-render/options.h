@@ -16,6 +16,13 @@ struct ParamOption {
 
 enum class Signal { none, tone, noise, dc };
 
+// A press of the left button at (x1, y1) of the editor window, released there (a click) or after
+// a move to (x2, y2) (a drag).
+struct PointerAction {
+  bool drag = false;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 struct Options {
   bool help = false;
   std::string plugin;
@@ -24,6 +31,11 @@ struct Options {
   std::vector<ParamOption> params;
   std::string loadBank;
   std::string saveBank;
+
+  std::string snapshot;  // PNG of the editor
+  int idles = 10;        // editor idle calls after opening and after the scripted input
+  bool idlesGiven = false;
+  std::vector<PointerAction> pointer;  // in the order given
 
   std::string inFile;
   Signal signal = Signal::none;

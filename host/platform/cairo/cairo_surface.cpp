@@ -1,15 +1,39 @@
 // The cairo backend of the toolkit's pixel surface: a cairo image surface of 24-bit RGB pixels
 // (each a 32-bit word 0x00RRGGBB), with text drawn by cairo through fontconfig ("Arial" resolves
-// to Liberation Sans) and PNG output.
+// to Liberation Sans, "Symbol" to Standard Symbols PS) and PNG output.
 #include <cairo.h>
+#include <strings.h>
 
 #include <cmath>
+#include <string>
 
 #include "host/gui/cplatform.h"
 
 namespace VSTGUI {
 
 namespace {
+
+// The toolkit's text is 8-bit, one character a byte, as in Latin-1; cairo takes UTF-8.
+std::string utf8FromLatin1(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
+    if (*p < 0x80) {
+      out += static_cast<char>(*p);
+    } else {
+      out += static_cast<char>(0xc0 | (*p >> 6));
+      out += static_cast<char>(0x80 | (*p & 0x3f));
+    }
+  }
+  return out;
+}
+
+// The face that draws a family. A Symbol font shows the character codes as Greek letters and
+// signs ("a" is alpha); the Standard Symbols PS face is laid out that way, whereas fontconfig's
+// substitute for "Symbol" may be a plain Latin face on a machine that lacks it.
+const char* faceOf(const char* family) {
+  if (family && strcasecmp(family, "Symbol") == 0) return "Standard Symbols PS";
+  return family ? family : "Arial";
+}
 
 class CairoSurface : public PlatformSurface {
  public:
@@ -38,8 +62,9 @@ class CairoSurface : public PlatformSurface {
     selectFont(cr, font);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
+    const std::string utf8 = utf8FromLatin1(text ? text : "");
     cairo_text_extents_t te;
-    cairo_text_extents(cr, text, &te);
+    cairo_text_extents(cr, utf8.c_str(), &te);
     const double advance = te.x_advance;
     double x = rect.left;
     if (align == 1) x = rect.left + std::floor((rect.width() - advance) / 2);
@@ -48,7 +73,7 @@ class CairoSurface : public PlatformSurface {
         rect.top + std::floor((rect.height() - (fe.ascent + fe.descent)) / 2 + fe.ascent + 0.5);
     cairo_set_source_rgb(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
     cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, text);
+    cairo_show_text(cr, utf8.c_str());
     if (font.face & 4) {
       cairo_rectangle(cr, x, baseline + 1, std::ceil(advance), 1);
       cairo_fill(cr);
@@ -59,8 +84,9 @@ class CairoSurface : public PlatformSurface {
   CCoord textWidth(const char* text, const PlatformFont& font) override {
     cairo_t* cr = beginCairo();
     selectFont(cr, font);
+    const std::string utf8 = utf8FromLatin1(text ? text : "");
     cairo_text_extents_t te;
-    cairo_text_extents(cr, text, &te);
+    cairo_text_extents(cr, utf8.c_str(), &te);
     cairo_destroy(cr);
     return static_cast<CCoord>(std::ceil(te.x_advance));
   }
@@ -95,7 +121,7 @@ class CairoSurface : public PlatformSurface {
     cairoDrew = true;
   }
   static void selectFont(cairo_t* cr, const PlatformFont& font) {
-    cairo_select_font_face(cr, font.family,
+    cairo_select_font_face(cr, faceOf(font.family),
                            (font.face & 2) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            (font.face & 1) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, font.size > 0 ? font.size : 12);

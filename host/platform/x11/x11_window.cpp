@@ -132,7 +132,12 @@ class X11Window : public PlatformWindow {
           if (ev.xbutton.button == Button1) b |= kLButton;
           else if (ev.xbutton.button == Button2) b |= kMButton;
           else if (ev.xbutton.button == Button3) b |= kRButton;
-          else break;  // wheel steps
+          else if (ev.xbutton.button == Button4 || ev.xbutton.button == Button5) {
+            // One wheel step a press: button 4 turns it up, button 5 down.
+            sink.windowWheel(CPoint(ev.xbutton.x, ev.xbutton.y),
+                             ev.xbutton.button == Button4 ? 1.f : -1.f);
+            break;
+          } else break;  // sideways scrolling and further buttons
           sink.windowMouseDown(CPoint(ev.xbutton.x, ev.xbutton.y), b);
           break;
         }
