@@ -76,14 +76,37 @@ class GdiSurface : public PlatformSurface {
 
  private:
   // Text in exactly its colour: a font drawn without antialiasing, the em of the given pixel size.
-  static HFONT createFont(const PlatformFont& font) {
+  HFONT createFont(const PlatformFont& font) {
     const int size = font.size > 0 ? font.size : 12;
-    const bool symbol = font.family && lstrcmpiA(font.family, "Symbol") == 0;
+    const char* family = font.family ? font.family : "Arial";
+    const bool symbol = lstrcmpiA(family, "Symbol") == 0;
+    HFONT made = createFace(font, size, family, symbol);
+    // A system without the Symbol face (Wine has none of its own) gets the metric-compatible
+    // Standard Symbols PS that the Linux build draws it with, when that is there.
+    if (symbol && !faceIs(made, "Symbol")) {
+      HFONT standard = createFace(font, size, "Standard Symbols PS", false);
+      if (faceIs(standard, "Standard Symbols PS")) {
+        DeleteObject(made);
+        return standard;
+      }
+      DeleteObject(standard);
+    }
+    return made;
+  }
+  static HFONT createFace(const PlatformFont& font, int size, const char* family, bool symbol) {
     return CreateFontA(-size, 0, 0, 0, (font.face & 1) ? FW_BOLD : FW_NORMAL,
                        (font.face & 2) ? TRUE : FALSE, (font.face & 4) ? TRUE : FALSE, FALSE,
                        symbol ? SYMBOL_CHARSET : ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       font.family ? font.family : "Arial");
+                       family);
+  }
+  // Whether the font system gave the face asked for (it substitutes another one silently).
+  bool faceIs(HFONT hfont, const char* family) {
+    HGDIOBJ old = SelectObject(dc, hfont);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    return lstrcmpiA(face, family) == 0;
   }
 
   HDC dc;
