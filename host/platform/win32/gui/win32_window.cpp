@@ -38,6 +38,17 @@ long modifiersNow() {
   return b;
 }
 
+// The window class, registered while windows are open under a name of the module's own, so that
+// two copies of the plug-in loaded side by side never share a window procedure. Used on the GUI
+// thread only.
+char className[64] = "";
+
+void unregisterWindowClass(HMODULE module) {
+  if (!className[0]) return;
+  UnregisterClassA(className, module);
+  className[0] = '\0';
+}
+
 struct QueuedEvent {
   bool wheel;
   CPoint where;
@@ -47,15 +58,20 @@ struct QueuedEvent {
 
 class Win32Window : public PlatformWindow {
  public:
-  explicit Win32Window(HWND w) : window(w) {
+  Win32Window(HWND w, HMODULE module) : window(w), module(module) {
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    windowCount++;
   }
   ~Win32Window() override {
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
+    // The class goes with the last window: a DLL's classes outlive it otherwise, and a window
+    // procedure left behind after the plug-in is unloaded points nowhere.
+    if (--windowCount == 0) unregisterWindowClass(module);
   }
 
   void* nativeWindow() const override { return window; }
+  static int openWindows() { return windowCount; }
 
   void present(PlatformSurface* backBuffer, const CRect& area) override {
     if (!backBuffer) return;
@@ -169,16 +185,16 @@ class Win32Window : public PlatformWindow {
 
  private:
   HWND window;
+  HMODULE module;
   PlatformWindowEvents* events = nullptr;  // the frame, once it has taken events
   std::vector<QueuedEvent> queue;
+  static inline int windowCount = 0;  // windows open on the GUI thread
 };
 
-// The window class, registered once per module under a name of the module's own, so that two
-// copies of the plug-in loaded side by side never share a window procedure.
 const char* windowClass(HMODULE module) {
-  static char name[64] = "";
+  char* name = className;
   if (name[0]) return name;
-  std::snprintf(name, sizeof name, "Tidemill1Frame%p", static_cast<void*>(module));
+  std::snprintf(name, 64, "Tidemill1Frame%p", static_cast<void*>(module));
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = &Win32Window::procedure;
@@ -199,8 +215,11 @@ PlatformWindow* createPlatformWindow(void* parentWindow, int width, int height) 
   if (!name[0]) return nullptr;
   HWND window = CreateWindowExA(0, name, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width,
                                 height, parent, nullptr, module, nullptr);
-  if (!window) return nullptr;
-  return new Win32Window(window);
+  if (!window) {
+    if (Win32Window::openWindows() == 0) unregisterWindowClass(module);
+    return nullptr;
+  }
+  return new Win32Window(window, module);
 }
 
 }  // namespace VSTGUI
