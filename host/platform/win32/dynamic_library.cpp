@@ -32,11 +32,13 @@ bool DynamicLibrary::open(const std::string& path) {
     lastError = "cannot resolve the path " + path;
     return false;
   }
-  // No "cannot load" dialog from the system: the failure is reported to the caller instead.
-  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // No "cannot load" dialog from the system: the failure is reported to the caller instead (for
+  // this thread only, so that the rest of the process keeps its own mode).
+  DWORD oldMode = 0;
+  const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
   HMODULE module = LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   const DWORD error = GetLastError();
-  SetErrorMode(oldMode);
+  if (quiet) SetThreadErrorMode(oldMode, nullptr);
   if (!module) {
     lastError = lastErrorText(error);
     return false;
