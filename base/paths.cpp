@@ -80,14 +80,17 @@ bool joinPath(char* out, ...) {
   return fits;
 }
 
+// Each thread has its own buffer for each location: hosts construct effects in parallel, and
+// each construction asks for the default bank. A thread's next request for the same location
+// replaces what its last one returned.
 const char* defaultBankPath() {
-  static char buffer[kMaxPath];
+  thread_local char buffer[kMaxPath];
   static const char* const primary[] = {"Vantrel", "TM1", "Presets", "default.fxb", nullptr};
   return findLocation(buffer, primary, primary + 1);
 }
 
 const char* skinsFolderPath() {
-  static char buffer[kMaxPath];
+  thread_local char buffer[kMaxPath];
   static const char* const primary[] = {"Vantrel", "TM1", "Skins", nullptr};
   return findLocation(buffer, primary, primary + 2);
 }

@@ -31,8 +31,9 @@ bool joinPath(char* out, ...) __attribute__((sentinel));
 // with kPathSeparator). On Linux the application-data folder is the first folder D of
 // $XDG_DATA_DIRS (default "/usr/local/share:/usr/share") for which D/Vantrel/TM1 exists; on
 // Windows it is the machine-wide one the shell names. The library folder is the folder of the
-// file that holds this code. The result lives in a static buffer that the next
-// call replaces; nothing checks that the file exists.
+// file that holds this code. The result lives in a buffer of the calling thread that its next
+// call replaces (calls from several threads at once do not meet); nothing checks that the file
+// exists.
 const char* defaultBankPath();
 
 // The skins folder: <application-data folder>/Vantrel/TM1/Skins, or <library folder>/Skins.

@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/xml_reader_testing.h"
+#include "host/platform/whole_file.h"
 
 namespace {
 
 constexpr int kMessageSize = 1024;
+// No skin or wizard file comes near this; a larger file is refused unread.
+constexpr size_t kMaxXmlFileSize = 64u << 20;
 // Closing names longer than this are still compared in full, but messages show only this much.
 constexpr int kShownClosingName = 255;
 
@@ -264,39 +268,6 @@ void writeError(char* errorText, size_t errorTextSize, const Parser& parser) {
                 parser.column() + 1, parser.errorMessage());
 }
 
-// Reads the whole file; null (with *failedAlloc telling why) when it cannot be opened or read.
-char* readWholeFile(const char* path, size_t* size, bool* failedAlloc) {
-  *failedAlloc = false;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  size_t capacity = 4096;
-  size_t used = 0;
-  char* data = static_cast<char*>(std::malloc(capacity + 1));
-  while (data != nullptr) {
-    used += std::fread(data + used, 1, capacity - used, file);
-    if (used < capacity) break;
-    const size_t larger = capacity * 2;
-    char* grown = larger > capacity ? static_cast<char*>(std::realloc(data, larger + 1)) : nullptr;
-    if (grown == nullptr) {
-      std::free(data);
-      data = nullptr;
-      break;
-    }
-    data = grown;
-    capacity = larger;
-  }
-  if (data == nullptr) {
-    *failedAlloc = true;
-  } else if (std::ferror(file)) {  // a folder, for one, opens but cannot be read
-    std::free(data);
-    data = nullptr;
-  }
-  std::fclose(file);
-  if (data == nullptr) return nullptr;
-  data[used] = '\0';
-  *size = used;
-  return data;
-}
 
 }  // namespace
 
@@ -320,23 +291,22 @@ XmlNode* parseXmlBuffer(const char* data, size_t size, char* errorText, size_t e
 
 XmlNode* parseXmlFile(const char* path, char* errorText, size_t errorTextSize) {
   if (path == nullptr) path = "";
-  size_t size = 0;
-  bool failedAlloc = false;
-  char* data = readWholeFile(path, &size, &failedAlloc);
-  if (data == nullptr) {
+  std::vector<unsigned char> data;
+  const WholeFileStatus status = readWholeFile(path, kMaxXmlFileSize, data);
+  if (status != WholeFileStatus::kRead) {
     if (errorText != nullptr && errorTextSize > 0) {
       char message[kMessageSize];
       std::snprintf(message, sizeof message,
-                    failedAlloc ? "Out of memory reading the input file (%s)"
-                                : "Unable to open the input file (%s)",
+                    status == WholeFileStatus::kOutOfMemory
+                        ? "Out of memory reading the input file (%s)"
+                        : "Unable to open the input file (%s)",
                     path);
       std::snprintf(errorText, errorTextSize, "%s", message);
     }
     return nullptr;
   }
-  XmlNode* root = parseXmlBuffer(data, size, errorText, errorTextSize);
-  std::free(data);
-  return root;
+  return parseXmlBuffer(reinterpret_cast<const char*>(data.data()), data.size(), errorText,
+                        errorTextSize);
 }
 
 void freeXmlTree(XmlNode* node) {

@@ -1,11 +1,11 @@
 #include "controls/load_bitmap_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "host/gui/cbitmap.h"
+#include "host/platform/whole_file.h"
 
 namespace {
 
@@ -38,22 +38,6 @@ struct Channel {
     return (x * 255u + maxv / 2) / maxv;
   }
 };
-
-// The whole file, read with a size limit, or false.
-bool readFile(const char* path, std::vector<unsigned char>& data, long limit) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  bool ok = false;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0 && size <= limit && std::fseek(f, 0, SEEK_SET) == 0) {
-      data.resize(static_cast<size_t>(size));
-      ok = std::fread(data.data(), 1, data.size(), f) == data.size();
-    }
-  }
-  std::fclose(f);
-  return ok;
-}
 
 class BmpDecoder {
  public:
@@ -251,9 +235,9 @@ bool loadBitmapFile(VSTGUI::CBitmap* bitmap, const char* path) {
   bitmap->clearPicture();
   if (!path || !*path) return false;
   // The largest file a picture within the limits can need, plus headers and palette.
-  const long limit = kMaxBitmapPixels * 4 + 64 * 1024;
+  const size_t limit = static_cast<size_t>(kMaxBitmapPixels) * 4 + 64 * 1024;
   std::vector<unsigned char> file;
-  if (!readFile(path, file, limit)) return false;
+  if (readWholeFile(path, limit, file) != WholeFileStatus::kRead || file.empty()) return false;
   std::vector<uint32_t> pixels;
   long w = 0, h = 0;
   if (!BmpDecoder(file).decode(pixels, w, h)) return false;

@@ -14,6 +14,7 @@
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/parameter_values.h"
+#include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"
 
 namespace {
@@ -23,6 +24,8 @@ constexpr VstInt32 kTimeFilter = kVstPpqPosValid | kVstTempoValid | kVstCyclePos
 constexpr double kJumpTicks = 0.95;
 constexpr double kEnvelopeSeconds = 0.002;  // a gate step settles to 0.1 % in 2 ms
 constexpr double kLevelSeconds = 0.05;      // level changes settle to 0.1 % in 50 ms
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr auto kAcquire = std::memory_order_acquire;
 
 // The operation of a note-on: notes 36..51 select patterns A..P, on any channel.
 void selectPattern(VstXSynth& effect, const QueuedEvent& event) {
@@ -49,14 +52,51 @@ void VstXSynth::initEngine() {
   workBuffer = new (std::nothrow) float[2 * kEnvelopeFrames]();
   envelopePowerTable = new (std::nothrow) float[kPowersBefore + kPowerCount];
   envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
+  resetEngine();
+}
+
+void VstXSynth::resetEngine() {
+  constexpr auto relaxed = std::memory_order_relaxed;
+  requestedPattern.store(0, relaxed);
+  changePending.store(false, relaxed);
+  mixTarget.store(0, relaxed);
+  swingAmount.store(0, relaxed);
+  swingUnitTicks.store(144, relaxed);
+  swingPending.store(false, relaxed);
+  dryTarget.store(0, relaxed);
+  wetTarget.store(0, relaxed);
+  chainStart = 0;
+  waitingForSwitch = false;
+  songTicks = patternAnchor = patternPos = 0;
+  playingPattern = 0;
+  setSwingMap(SwingMap{});
+  swingApplyTick = 0;
+  swingArmed = false;
+  playingLength = kLaneTicks;
+  passCount = 0;
+  envelope = runValue = runDistance = 0;
+  runFrames = 0;
+  cachedLaneValue = 0;
+  cachedLaneIndex = -1;
   envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, sampleRate);
   fillEnvelopePowers();
+  hostFlushesToZero = true;
+  midiQueue.clear();
+  prevPpq = 0;
+  switchTick = 0;
+  mix = dryGain = wetGain = 0;
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, sampleRate);
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  restDryTarget = restWetTarget = 0;
+  incRate = 0;
+  incTempo = incTicks = incTicksInverse = 0;
   subBlockLength = subBlockCountdown = gate::subBlockFrames(sampleRate, kEnvelopeFrames);
-  setSwingMap(SwingMap{});
-  cachedLaneIndex = -1;
-  midiQueue.clear();
+  for (float& meter : meters) meter = 0;
+  linkRequested.store(false, relaxed);
+  linkPattern.store(0, relaxed);
+  linkTarget.store(0, relaxed);
+  shownPattern.store(0, relaxed);
+  shownPos.store(0, relaxed);
 }
 
 void VstXSynth::releaseEngine() {
@@ -67,39 +107,51 @@ void VstXSynth::releaseEngine() {
   envelopePowers = nullptr;
 }
 
+// The table depends on the coefficient alone; a host that sets the same rate again (most do,
+// at every resume) does not wait for it to be filled again.
 void VstXSynth::fillEnvelopePowers() {
-  if (!envelopePowerTable) return;
+  if (!envelopePowerTable || envelopeCoeff == powersCoeff) return;
   for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
   gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, kPowerCount, envelopeCoeff);
+  powersCoeff = envelopeCoeff;
 }
 
 // ---- Stream set-up ----
 
 // Resets meters and envelope, derives the smoothing constants and the sub-block length from the
-// rate, takes the levels from the current program at once, and re-selects the program. A rate
-// that is not a positive number is ignored: the engine keeps running at the previous one.
+// rate, takes the levels from the current program at once, and re-selects the program, all under
+// `lock` (hosts set the rate while no audio runs; the power table takes a few microseconds). A
+// rate that is not a positive number is ignored: the engine keeps running at the previous one.
 void VstXSynth::setSampleRate(float rate) {
   if (!(rate > 0.0f) || !std::isfinite(rate)) return;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    for (float& meter : meters) meter = 0;
-    envelope = 0;
-    cachedLaneValue = 0;
-    runValue = runDistance = 0;
-    runFrames = 0;
-    envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, rate);
-    fillEnvelopePowers();
-    const float* values = programs ? programs[curProgram].values : nullptr;
-    if (values) dryGain = dryTarget = 2.0f * params::sanitized(values[kDryLvl]);
-    levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
-    if (values) wetGain = wetTarget = 2.0f * params::sanitized(values[kWetLvl]);
-    prevPpq = 0;
-    AudioEffectX::setSampleRate(rate);
-    subBlockLength = subBlockCountdown = gate::subBlockFrames(rate, kEnvelopeFrames);
-    if (values) mix = mixTarget = params::sanitized(values[kDryWet]);
-    restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  std::lock_guard<std::mutex> guard(lock);
+  for (float& meter : meters) meter = 0;
+  envelope = 0;
+  cachedLaneValue = 0;
+  runValue = runDistance = 0;
+  runFrames = 0;
+  envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, rate);
+  fillEnvelopePowers();
+  const int program = currentProgram.load(kRelaxed);
+  const float* values = programs ? programs[program].values : nullptr;
+  if (values) {
+    dryGain = 2.0f * params::sanitized(shared::load(values[kDryLvl]));
+    dryTarget.store(dryGain, kRelaxed);
   }
-  setProgram(curProgram);
+  levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
+  if (values) {
+    wetGain = 2.0f * params::sanitized(shared::load(values[kWetLvl]));
+    wetTarget.store(wetGain, kRelaxed);
+  }
+  prevPpq = 0;
+  AudioEffectX::setSampleRate(rate);
+  subBlockLength = subBlockCountdown = gate::subBlockFrames(rate, kEnvelopeFrames);
+  if (values) {
+    mix = params::sanitized(shared::load(values[kDryWet]));
+    mixTarget.store(mix, kRelaxed);
+  }
+  restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  if (programs) selectProgram(program);
 }
 
 // Back to the song's start with the current program's pattern, and MIDI wanted.
@@ -109,10 +161,12 @@ void VstXSynth::resume() {
     for (float& meter : meters) meter = 0;
     songTicks = 0;
     patternAnchor = 0;
-    changePending = false;
+    changePending.store(false, kRelaxed);
     waitingForSwitch = false;
     playingPattern = chainStart =
-        programs ? params::patternIndex(programs[curProgram].values[kPattern]) : 0;
+        programs ? params::patternIndex(
+                       shared::load(programs[currentProgram.load(kRelaxed)].values[kPattern]))
+                 : 0;
     subBlockCountdown = subBlockLength;
   }
   wantEvents(1);
@@ -125,8 +179,8 @@ void VstXSynth::resume() {
 bool VstXSynth::setLinkRequest(int pattern, int target) {
   if (linkRequested.load(std::memory_order_acquire)) return false;
   if (pattern < 0 || pattern >= kNumPatterns || target < 0 || target >= kNumPatterns) return false;
-  linkPattern = pattern;
-  linkTarget = target;
+  linkPattern.store(pattern, kRelaxed);
+  linkTarget.store(target, kRelaxed);
   linkRequested.store(true, std::memory_order_release);
   return true;
 }
@@ -159,9 +213,9 @@ VstInt32 VstXSynth::processEvents(VstEvents* events) {
 
 // The requested pattern plays from now on, its time line starting at anchor.
 void VstXSynth::switchToRequested(double anchor) {
-  playingPattern = chainStart = gate::clampPattern(requestedPattern);
+  playingPattern = chainStart = gate::clampPattern(requestedPattern.load(kRelaxed));
   patternAnchor = anchor;
-  changePending = false;
+  changePending.store(false, kRelaxed);
   waitingForSwitch = false;
   playingLength = gate::patternLength(currentPatterns[playingPattern]);
   cachedLaneIndex = -1;
@@ -204,14 +258,14 @@ void VstXSynth::snapToGrid(double grid, double lc, bool keepPending) {
   } else {
     switchTick = gate::truncToInt32(start + grid);
     waitingForSwitch = true;
-    if (!keepPending) changePending = false;
+    if (!keepPending) changePending.store(false, kRelaxed);
   }
 }
 
 // Decides a pending pattern change by the snap mode of the current program: at once, or at a
 // switch tick at the end of the playing pattern, at the next quarter or at the next eighth.
 void VstXSynth::decidePatternChange() {
-  const float snap = programs[curProgram].values[kPtnChangeSnap];
+  const float snap = shared::load(programs[currentProgram.load(kRelaxed)].values[kPtnChangeSnap]);
   const int k = params::truncated(snap * 3.0f + 0.5f, -1);
   const double lc = playingLength;  // the length before the change
   switch (k) {
@@ -222,7 +276,7 @@ void VstXSynth::decidePatternChange() {
     case 1: {  // Pattern: where the playing pattern ends
       const double start = std::trunc((songTicks - patternPos) * 0.125 + 0.5) * 8;
       switchTick = gate::truncToInt32(start + lc);
-      changePending = false;
+      changePending.store(false, kRelaxed);
       waitingForSwitch = true;
       if (songTicks >= switchTick + 1.0) {  // that point has passed already
         patternPos = gate::wrapMod(songTicks - switchTick, lc);
@@ -256,15 +310,15 @@ void VstXSynth::setSwingMap(const SwingMap& map) {
 }
 
 void VstXSynth::applySwing() {
-  setSwingMap(gate::makeSwingMap(swingAmount, swingUnitTicks));
-  swingPending = false;
+  setSwingMap(gate::makeSwingMap(swingAmount.load(kRelaxed), swingUnitTicks.load(kRelaxed)));
+  swingPending.store(false, kRelaxed);
   swingArmed = false;
 }
 
 // The host's loop end: a waiting change completes, and the song position moves back.
 void VstXSynth::wrapCycle(double cycleStart, double cycleEnd) {
   if (waitingForSwitch) {
-    playingPattern = chainStart = gate::clampPattern(requestedPattern);
+    playingPattern = chainStart = gate::clampPattern(requestedPattern.load(kRelaxed));
     patternAnchor = switchTick;
     waitingForSwitch = false;
     cachedLaneIndex = -1;
@@ -276,7 +330,7 @@ void VstXSynth::wrapCycle(double cycleStart, double cycleEnd) {
 // The switch tick of a waiting change is reached.
 void VstXSynth::takeWaitingSwitch() {
   patternAnchor = switchTick;
-  playingPattern = chainStart = gate::clampPattern(requestedPattern);
+  playingPattern = chainStart = gate::clampPattern(requestedPattern.load(kRelaxed));
   playingLength = gate::patternLength(currentPatterns[playingPattern]);
   patternPos = gate::wrapMod(songTicks - switchTick, playingLength);
   waitingForSwitch = false;
@@ -352,7 +406,7 @@ int VstXSynth::twoSteadyRuns(const float* left, const float* right, float* outLe
   if (!(endPos < playingLength)) return 0;
   if (cycle && endSong >= cycleEnd) return 0;
 
-  const float secondValue = gate::laneValue(currentPatterns[playingPattern].lanes[0][lastIndex]);
+  const float secondValue = gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][lastIndex]));
   const float wm = wetGain * mix;
   const float dryPart = (1.0f - mix) * dryGain;
   const float* const powers = envelopePowers;
@@ -405,7 +459,8 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   const float m = mix, d = dryGain, w = wetGain;
   {
     // The targets are read once: the parameter side may change them at any time.
-    const float rawMix = mixTarget, rawDry = dryTarget, rawWet = wetTarget;
+    const float rawMix = mixTarget.load(kRelaxed), rawDry = dryTarget.load(kRelaxed),
+                rawWet = wetTarget.load(kRelaxed);
     if (!(rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget)) {
       if (!kernels::levelsSettled(m, kernels::levelTarget(rawMix, 1.0f), d,
                                   kernels::levelTarget(rawDry, 2.0f), w,
@@ -427,9 +482,9 @@ int VstXSynth::steadySubBlock(const float* left, const float* right, float* outL
   // processor goes on with it while the index is confirmed).
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   const bool known = expectedIndex >= 0 && expectedIndex < kLaneTicks;
-  float value = gate::laneValue(lane[known ? expectedIndex : 0]);
+  float value = gate::laneValue(shared::load(lane[known ? expectedIndex : 0]));
   const int index = gate::laneIndex(swingMap, straight, pos);
-  if (TM1_UNLIKELY(index != expectedIndex)) value = gate::laneValue(lane[index]);
+  if (TM1_UNLIKELY(index != expectedIndex)) value = gate::laneValue(shared::load(lane[index]));
   // One run to the sub-block's end: the index the same up to its last frame (a change at the
   // frame after it does not shorten the run).
   if (frames > 1) {
@@ -459,12 +514,13 @@ inline bool VstXSynth::steadyCall(const float* left, const float* right, float* 
                                   double cycleEnd, float& inputPeak, float& outputPeak) {
   const int first = subBlockCountdown;  // frames of the first sub-block
   const int second = frames - first;
-  if (swingPending || changePending || swingArmed || waitingForSwitch || !(inc >= 0)) return false;
+  if (swingPending.load(kAcquire) || changePending.load(kAcquire) || swingArmed || waitingForSwitch || !(inc >= 0)) return false;
   if (const QueuedEvent* event = midiQueue.next())
     if (event->deltaFrames != -1 && event->deltaFrames < frames) return false;
   const int startFrames = runFrames >= kRebaseFrames ? 0 : runFrames;
   if (startFrames + first >= kRebaseFrames) return false;
-  if (!(mixTarget == restMixTarget && dryTarget == restDryTarget && wetTarget == restWetTarget))
+  if (!(mixTarget.load(kRelaxed) == restMixTarget && dryTarget.load(kRelaxed) == restDryTarget &&
+        wetTarget.load(kRelaxed) == restWetTarget))
     return false;
   const double pos = patternPos, song = songTicks;
   const double pos1 = gate::advancedBy(pos, inc, first);
@@ -481,7 +537,7 @@ inline bool VstXSynth::steadyCall(const float* left, const float* right, float* 
   // The first sub-block's start, as the processing loop takes it; the run then goes on across
   // the second's.
   renewLongRun();
-  const float value = gate::laneValue(currentPatterns[playingPattern].lanes[0][index]);
+  const float value = gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][index]));
   mixSteadyFrames(left, right, outLeft, outRight, frames, value, inputPeak, outputPeak);
   patternPos = endPos;
   songTicks = endSong;
@@ -539,11 +595,11 @@ void VstXSynth::runSubBlocks(float** inputs, float** outputs, int frames, bool i
     const int previousIndex = cachedLaneIndex;
     cachedLaneIndex = -1;
     renewLongRun();
-    if (swingPending) {
+    if (swingPending.load(kAcquire)) {
       swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
       swingArmed = true;
     }
-    if (changePending) decidePatternChange();
+    if (changePending.load(kAcquire)) decidePatternChange();
 
     // The common case in one pass; any other takes the general path.
     const bool steady = kSeparate && steadySubBlock(left, right, outputs[0] + pos,
@@ -597,7 +653,7 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   }
   double inc = incTicks;
   const VstInt32 flags = time->flags;
-  if (programs[curProgram].values[kTransport] < 0.5f &&
+  if (shared::load(programs[currentProgram.load(kRelaxed)].values[kTransport]) < 0.5f &&
       !(flags & (kVstTransportPlaying | kVstTransportRecording)))
     inc = 0;
 
@@ -606,10 +662,10 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   if (ppq != prevPpq) {
     const bool jump = std::fabs(songTicks - hostTicks) > kJumpTicks;
     songTicks = hostTicks;
-    if (jump && (changePending || waitingForSwitch)) {
-      playingPattern = chainStart = gate::clampPattern(requestedPattern);
+    if (jump && (changePending.load(kAcquire) || waitingForSwitch)) {
+      playingPattern = chainStart = gate::clampPattern(requestedPattern.load(kRelaxed));
       patternAnchor = switchTick;
-      changePending = false;
+      changePending.store(false, kRelaxed);
       waitingForSwitch = false;
     }
   }
@@ -628,7 +684,8 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   if (linkRequested.load(std::memory_order_acquire)) {
     patternAnchor = std::trunc(songTicks - patternPos);
     chainStart = playingPattern;
-    currentPatterns[linkPattern].nextLink = static_cast<uint8_t>(linkTarget + 1);
+    shared::store(currentPatterns[linkPattern.load(kRelaxed)].nextLink,
+                  static_cast<uint8_t>(linkTarget.load(kRelaxed) + 1));
     linkRequested.store(false, std::memory_order_release);
   }
 
@@ -653,4 +710,6 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
     runSubBlocks<true>(inputs, outputs, frames, false, inc, cycle, cycleStart, cycleEnd);
   else
     runSubBlocks<false>(inputs, outputs, frames, inPlace, inc, cycle, cycleStart, cycleEnd);
+  shownPattern.store(playingPattern, kRelaxed);
+  shownPos.store(patternPos, kRelaxed);
 }

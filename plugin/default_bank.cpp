@@ -4,13 +4,12 @@
 // Every field of the file is checked against the file's real length before it is read. A file
 // too short for its header, its chunk or its programs is refused as a whole, with the same
 // message as a file of the wrong kind, before any program is touched.
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <vector>
 
 #include "base/paths.h"
 #include "host/platform/message_box.h"
+#include "host/platform/whole_file.h"
 #include "host/vst/fxbank.h"
 #include "plugin/vstxsynth.h"
 
@@ -21,31 +20,8 @@ constexpr char kNotABank[] = "Default bank error: not an fxp file";
 constexpr char kWrongId[] = "Default bank error: wrong unique ID";
 
 // No bank this effect can use comes near this size (a chunk bank is 1772192 bytes). Anything
-// larger, including a folder opened by mistake (whose length reads as the largest file
-// offset), is refused without being read.
-constexpr long kMaxBankFileSize = 64L << 20;
-
-// The whole file in memory; opened is false when there is no file that can be opened.
-struct FileData {
-  bool opened = false;
-  std::unique_ptr<unsigned char[]> bytes;
-  size_t size = 0;
-};
-
-FileData readWholeFile(const char* path) {
-  FileData file;
-  FILE* stream = std::fopen(path, "rb");
-  if (!stream) return file;
-  file.opened = true;
-  long length = -1;
-  if (std::fseek(stream, 0, SEEK_END) == 0) length = std::ftell(stream);
-  if (length > 0 && length <= kMaxBankFileSize && std::fseek(stream, 0, SEEK_SET) == 0) {
-    file.bytes.reset(new (std::nothrow) unsigned char[static_cast<size_t>(length)]);
-    if (file.bytes) file.size = std::fread(file.bytes.get(), 1, static_cast<size_t>(length), stream);
-  }
-  std::fclose(stream);
-  return file;
-}
+// larger is refused without being read.
+constexpr size_t kMaxBankFileSize = 64u << 20;
 
 int32_t fieldAt(const unsigned char* data, size_t offset) {
   return static_cast<int32_t>(fxbank::readBigEndian32(data + offset));
@@ -80,10 +56,13 @@ bool programsFit(const unsigned char* data, size_t size, int32_t numPrograms) {
 }  // namespace
 
 void VstXSynth::loadDefaultBank() {
-  FileData file = readWholeFile(defaultBankPath());
-  if (!file.opened) return;  // no file: the programs keep their default state
-  const unsigned char* data = file.bytes.get();
-  const size_t size = file.bytes ? file.size : 0;
+  std::vector<unsigned char> file;
+  const WholeFileStatus status = readWholeFile(defaultBankPath(), kMaxBankFileSize, file);
+  // No file: the programs keep their default state. Anything else that is not a readable bank
+  // (a folder or FIFO in its place, a file too large) is refused below as not a bank.
+  if (status == WholeFileStatus::kCannotOpen) return;
+  const unsigned char* data = file.data();
+  const size_t size = status == WholeFileStatus::kRead ? file.size() : 0;
 
   if (size < static_cast<size_t>(fxbank::kBankHeaderSize)) {
     showMessage(kCaption, kNotABank);

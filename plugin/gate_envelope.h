@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plugin/program_record.h"
+#include "plugin/shared_value.h"
 #include "plugin/swing_map.h"
 
 namespace gate {
@@ -19,20 +20,22 @@ constexpr float kLaneLimit = 1e6f;
 
 // Ticks per step: 48 for eighth-note triplets (stepKind 1), 72 for every other stepKind.
 inline int stepTicks(const PatternRecord& pattern) {
-  return pattern.stepKind == 1 ? kTripletTicks : kEighthTicks;
+  return shared::load(pattern.stepKind) == 1 ? kTripletTicks : kEighthTicks;
 }
 
 // L(p) = min(step ticks * stepCount, 576); a stepCount of 0 counts as one step, so that no
 // pattern is empty.
 inline int patternLength(const PatternRecord& pattern) {
-  const int steps = pattern.stepCount == 0 ? 1 : pattern.stepCount;
+  const int count = shared::load(pattern.stepCount);
+  const int steps = count == 0 ? 1 : count;
   const int length = stepTicks(pattern) * steps;
   return length < kLaneTicks ? length : kLaneTicks;
 }
 
 // The pattern that follows p, or -1 for none (nextLink 0, or a link beyond the sixteen patterns).
 inline int nextPattern(const PatternRecord& pattern) {
-  return (pattern.nextLink >= 1 && pattern.nextLink <= kNumPatterns) ? pattern.nextLink - 1 : -1;
+  const int link = shared::load(pattern.nextLink);
+  return (link >= 1 && link <= kNumPatterns) ? link - 1 : -1;
 }
 
 // Pins an index to the sixteen patterns.

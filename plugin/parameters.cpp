@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/myeditor.h"
 #include "plugin/parameter_values.h"
+#include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"
 
 namespace {
@@ -32,33 +34,39 @@ void levelText(char* text, float v) {
 // The current program's value; 0 for an unknown index.
 float VstXSynth::getParameter(VstInt32 index) {
   if (!isParameter(index) || !programs) return 0;
-  return programs[curProgram].values[index];
+  return shared::load(programs[currentProgram.load(std::memory_order_relaxed)].values[index]);
 }
 
 // Stores the value in the current program and updates the engine value it drives. The audio side
-// acts on changePending and swingPending at its next grid point.
+// acts on changePending and swingPending at its next grid point; each flag is raised after the
+// value it announces (release), so the audio side (acquire) reads that value or a later one.
+// Takes no lock: MIDI calls this on the audio thread while processing holds `lock`.
 void VstXSynth::setParameter(VstInt32 index, float value) {
   if (!isParameter(index) || !programs) return;
   value = params::sanitized(value);
-  programs[curProgram].values[index] = value;
+  shared::store(programs[currentProgram.load(std::memory_order_relaxed)].values[index], value);
+  constexpr auto relaxed = std::memory_order_relaxed;
   switch (index) {
     case kPattern:
-      requestedPattern = params::patternIndex(value);
-      changePending = true;
+      requestedPattern.store(params::patternIndex(value), relaxed);
+      changePending.store(true, std::memory_order_release);
       break;
-    case kDryWet: mixTarget = value; break;
+    case kDryWet: mixTarget.store(value, relaxed); break;
     case kSwingAmt:
-      swingAmount = params::swingAmountOf(value);
-      swingPending = true;
+      swingAmount.store(params::swingAmountOf(value), relaxed);
+      swingPending.store(true, std::memory_order_release);
       break;
     case kSwingUnit:
-      swingUnitTicks = params::swingUnitTicksOf(value);
-      swingPending = true;
+      swingUnitTicks.store(params::swingUnitTicksOf(value), relaxed);
+      swingPending.store(true, std::memory_order_release);
       break;
-    case kDryLvl: dryTarget = 2.0f * value; break;
-    case kWetLvl: wetTarget = 2.0f * value; break;
+    case kDryLvl: dryTarget.store(2.0f * value, relaxed); break;
+    case kWetLvl: wetTarget.store(2.0f * value, relaxed); break;
     default: break;  // snap and transport are read from the program when they are needed
   }
+  // The controls that show the parameter follow (from any thread: the editor hands a change
+  // from another thread over to its idle).
+  if (attachedEditor) attachedEditor->parameterChanged(index, value);
 }
 
 void VstXSynth::getParameterName(VstInt32 index, char* text) {
@@ -72,7 +80,8 @@ void VstXSynth::getParameterLabel(VstInt32 index, char* label) {
 void VstXSynth::getParameterDisplay(VstInt32 index, char* text) {
   text[0] = 0;
   if (!isParameter(index) || !programs) return;
-  float v = programs[curProgram].values[index];
+  const float v =
+      shared::load(programs[currentProgram.load(std::memory_order_relaxed)].values[index]);
   switch (index) {
     case kPattern:
       std::snprintf(text, kParamTextSize, "%c", 'A' + params::patternIndex(v));

@@ -52,3 +52,8 @@ static_assert(offsetof(ProgramRecord, patterns) == 96, "program record layout");
 // The default state: the parameter defaults, the name "Basic", every pattern eight eighth-note
 // steps of one subdivision, unlinked, with all lanes closed.
 void setDefaultProgram(ProgramRecord& program);
+
+// A record of the live bank, which other threads read and write while this runs, copied out
+// into a private record, or a private record copied in, value by value.
+void loadSharedProgram(const ProgramRecord& live, ProgramRecord& out);
+void storeSharedProgram(ProgramRecord& live, const ProgramRecord& in);

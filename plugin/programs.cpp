@@ -1,19 +1,26 @@
 // Program selection, program names, copying a program and the default state of a program.
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "editor/myeditor.h"
 #include "plugin/parameter_values.h"
+#include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"
 
 namespace {
 
 constexpr float kDefaultValues[kNumParams] = {0.0f, 0.75f, 0.5f, 0.0f, 0.0f, 0.25f, 0.5f, 1.0f};
 
-// Copies a stored name into a host buffer of size bytes, cut there and always terminated, even
-// when the stored name lacks its terminator.
+// Copies a name of the live bank into a host buffer of size bytes, cut there and always
+// terminated, even when the stored name lacks its terminator.
 void copyName(char* out, const char* name, size_t size) {
-  size_t length = strnlen(name, kProgramNameSize);
-  if (length > size - 1) length = size - 1;
-  std::memcpy(out, name, length);
+  size_t length = 0;
+  for (; length + 1 < size && length < static_cast<size_t>(kProgramNameSize); ++length) {
+    const char c = shared::load(name[length]);
+    if (c == 0) break;
+    out[length] = c;
+  }
   out[length] = 0;
 }
 
@@ -31,35 +38,81 @@ void setDefaultProgram(ProgramRecord& program) {
   }
 }
 
-// The engine values that follow the current program's parameters directly.
-void VstXSynth::applyProgramValues() {
-  const float* values = programs[curProgram].values;
-  mixTarget = params::sanitized(values[kDryWet]);
-  dryTarget = 2.0f * params::sanitized(values[kDryLvl]);
-  wetTarget = 2.0f * params::sanitized(values[kWetLvl]);
-  swingAmount = params::swingAmountOf(values[kSwingAmt]);
-  swingUnitTicks = params::swingUnitTicksOf(values[kSwingUnit]);
-  swingPending = true;
+void loadSharedProgram(const ProgramRecord& live, ProgramRecord& out) {
+  for (int i = 0; i < kNumParams; ++i) out.values[i] = shared::load(live.values[i]);
+  for (int i = 0; i < kProgramNameSize; ++i) out.name[i] = shared::load(live.name[i]);
+  for (int p = 0; p < kNumPatterns; ++p) {
+    const PatternRecord& from = live.patterns[p];
+    PatternRecord& to = out.patterns[p];
+    to.stepKind = shared::load(from.stepKind);
+    to.stepCount = shared::load(from.stepCount);
+    to.subdivisions = shared::load(from.subdivisions);
+    to.nextLink = shared::load(from.nextLink);
+    for (int lane = 0; lane < kNumLanes; ++lane)
+      for (int t = 0; t < kLaneTicks; ++t) to.lanes[lane][t] = shared::load(from.lanes[lane][t]);
+  }
+}
+
+void storeSharedProgram(ProgramRecord& live, const ProgramRecord& in) {
+  for (int i = 0; i < kNumParams; ++i) shared::store(live.values[i], in.values[i]);
+  for (int i = 0; i < kProgramNameSize; ++i) shared::store(live.name[i], in.name[i]);
+  for (int p = 0; p < kNumPatterns; ++p) {
+    const PatternRecord& from = in.patterns[p];
+    PatternRecord& to = live.patterns[p];
+    shared::store(to.stepKind, from.stepKind);
+    shared::store(to.stepCount, from.stepCount);
+    shared::store(to.subdivisions, from.subdivisions);
+    shared::store(to.nextLink, from.nextLink);
+    for (int lane = 0; lane < kNumLanes; ++lane)
+      for (int t = 0; t < kLaneTicks; ++t) shared::store(to.lanes[lane][t], from.lanes[lane][t]);
+  }
+}
+
+// The engine's targets from the program's values, the patterns it plays, and a change to its
+// selected pattern, by the snap rules of the audio side. The caller holds `lock`, so the audio
+// side takes all of it between two calls.
+void VstXSynth::selectProgram(int program) {
+  const float* values = programs[program].values;
+  currentProgram.store(program, std::memory_order_relaxed);
+  mixTarget.store(params::sanitized(shared::load(values[kDryWet])), std::memory_order_relaxed);
+  dryTarget.store(2.0f * params::sanitized(shared::load(values[kDryLvl])),
+                  std::memory_order_relaxed);
+  wetTarget.store(2.0f * params::sanitized(shared::load(values[kWetLvl])),
+                  std::memory_order_relaxed);
+  swingAmount.store(params::swingAmountOf(shared::load(values[kSwingAmt])),
+                    std::memory_order_relaxed);
+  swingUnitTicks.store(params::swingUnitTicksOf(shared::load(values[kSwingUnit])),
+                       std::memory_order_relaxed);
+  swingPending.store(true, std::memory_order_release);
+  requestedPattern.store(params::patternIndex(shared::load(values[kPattern])),
+                         std::memory_order_relaxed);
+  currentPatterns = programs[program].patterns;
+  waitingForSwitch = false;
+  chainStart = 0;
+  changePending.store(true, std::memory_order_release);
 }
 
 // Makes p the current program and reloads the engine's targets from it; the pattern it asks for
 // starts by the snap rules of the audio side.
 void VstXSynth::setProgram(VstInt32 program) {
   if (program < 0 || program >= kNumPrograms || !programs) return;
-  curProgram = program;
-  applyProgramValues();
-  requestedPattern = params::patternIndex(programs[program].values[kPattern]);
-  currentPatterns = programs[program].patterns;
-  waitingForSwitch = false;
-  chainStart = 0;
-  changePending = true;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    selectProgram(program);
+  }
+  // Every control of the editor shows the new program's values.
+  if (attachedEditor)
+    attachedEditor->programChanged(
+        params::sanitized(shared::load(programs[program].values[kPattern])));
 }
 
 // Stores up to 63 characters of the name in the current program.
 void VstXSynth::setProgramName(char* name) {
-  if (!programs) return;
-  char* stored = programs[curProgram].name;
-  copyName(stored, name, kProgramNameSize);
+  if (!programs || !name) return;
+  char* stored = programs[currentProgram.load(std::memory_order_relaxed)].name;
+  const size_t length = strnlen(name, kProgramNameSize - 1);
+  for (size_t i = 0; i < length; ++i) shared::store(stored[i], name[i]);
+  shared::store(stored[length], '\0');
 }
 
 // The current program's name, cut to the host's 24-byte limit.
@@ -68,7 +121,8 @@ void VstXSynth::getProgramName(char* name) {
     name[0] = 0;
     return;
   }
-  copyName(name, programs[curProgram].name, kVstMaxProgNameLen);
+  copyName(name, programs[currentProgram.load(std::memory_order_relaxed)].name,
+           kVstMaxProgNameLen);
 }
 
 bool VstXSynth::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
@@ -80,7 +134,11 @@ bool VstXSynth::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* t
 // Copies the current program, patterns included, over program destination.
 bool VstXSynth::copyProgram(VstInt32 destination) {
   if (destination < 0 || destination >= kNumPrograms || !programs) return false;
-  if (destination != curProgram)
-    std::memcpy(&programs[destination], &programs[curProgram], sizeof(ProgramRecord));
+  const int source = currentProgram.load(std::memory_order_relaxed);
+  if (destination == source) return true;
+  std::unique_ptr<ProgramRecord> copy(new (std::nothrow) ProgramRecord);
+  if (!copy) return false;
+  loadSharedProgram(programs[source], *copy);
+  storeSharedProgram(programs[destination], *copy);
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
+#include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"
 
 namespace {
@@ -96,7 +97,7 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
     const int at = gate::laneIndex(swingMap, straight, pos);
     if (at != index) {
       index = at;
-      value = gate::laneValue(lane[at]);
+      value = gate::laneValue(shared::load(lane[at]));
     }
 
     // The run: up to the first frame whose advance brings an event or whose index differs.
@@ -161,9 +162,9 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
                             float* outputPeak) {
   const float* const env = envelopeBuffer;
   const float c = levelCoeff;
-  const float mt = kernels::levelTarget(mixTarget, 1.0f);
-  const float dt = kernels::levelTarget(dryTarget, 2.0f);
-  const float wt = kernels::levelTarget(wetTarget, 2.0f);
+  const float mt = kernels::levelTarget(mixTarget.load(std::memory_order_relaxed), 1.0f);
+  const float dt = kernels::levelTarget(dryTarget.load(std::memory_order_relaxed), 2.0f);
+  const float wt = kernels::levelTarget(wetTarget.load(std::memory_order_relaxed), 2.0f);
   float m = mix, d = dryGain, w = wetGain;
 
   const bool settled = kernels::levelsSettled(m, mt, d, dt, w, wt, c);

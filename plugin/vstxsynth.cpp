@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "editor/myeditor.h"
+
 namespace {
 
 constexpr VstInt32 kUniqueId = vstFourCC('q', 't', 'm', '1');
@@ -30,14 +32,13 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     delete[] chunkBuffer;
     programs = chunkBuffer = nullptr;
   } else {
-    for (int p = 0; p < kNumPrograms; ++p) {
-      setDefaultProgram(programs[p]);
-      setDefaultProgram(chunkBuffer[p]);
-    }
+    // chunkBuffer is written whole by every getChunk before the host sees it.
+    for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
   }
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;
-  // No editor is attached yet, so the has-editor flag stays off.
+  // The editor attaches itself (the has-editor flag goes on) and reads its skin's window size.
+  attachedEditor = new myEditor(this);
 
   if (audioMaster) {
     setNumInputs(2);

@@ -10,6 +10,8 @@
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
 
+class myEditor;
+
 class VstXSynth final : public AudioEffectX {
  public:
   explicit VstXSynth(audioMasterCallback audioMaster);
@@ -32,6 +34,7 @@ class VstXSynth final : public AudioEffectX {
 
   // ---- Programs and state (programs.cpp, bank_chunk.cpp) ----
   void setProgram(VstInt32 program) override;
+  VstInt32 getProgram() override { return currentProgram.load(std::memory_order_relaxed); }
   void setProgramName(char* name) override;
   void getProgramName(char* name) override;
   bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
@@ -58,22 +61,28 @@ class VstXSynth final : public AudioEffectX {
   void fetchMeters(float* out);
 
   // The live bank, the current program's pattern records, and what is playing (read by the
-  // editor without the lock).
+  // editor without the lock). Values inside the records are read and written through
+  // shared::load and shared::store while audio runs.
   ProgramRecord* getPrograms() { return programs; }
-  PatternRecord* getCurrentPatterns() { return currentPatterns; }
-  int getPlayingPattern() const { return playingPattern; }
-  double getPatternPos() const { return patternPos; }
+  PatternRecord* getCurrentPatterns() {
+    return programs ? programs[currentProgram.load(std::memory_order_relaxed)].patterns : nullptr;
+  }
+  // The playing pattern and position as the last processing call left them.
+  int getPlayingPattern() const { return shownPattern.load(std::memory_order_relaxed); }
+  double getPatternPos() const { return shownPos.load(std::memory_order_relaxed); }
 
  private:
   // Loads the default bank file into the programs at construction (default_bank.cpp).
   void loadDefaultBank();
-  // Engine values derived from the current program's parameters.
-  void applyProgramValues();
+  // Makes program current and reloads the engine's targets from it; the caller holds `lock`.
+  void selectProgram(int program);
   // The engine's buffers, allocated once at construction and freed at destruction
   // (audio_processing.cpp), so that processing never allocates.
   void initEngine();
   void releaseEngine();
-  void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff
+  // Every engine value as construction leaves it before the bank is loaded (the buffers kept).
+  void resetEngine();
+  void fillEnvelopePowers();  // envelopePowers for the current envelopeCoeff, unless they are
   // Steps of a processing call (audio_processing.cpp; the general envelope and mix in
   // sub_blocks.cpp).
   void switchToRequested(double anchor);  // the requested pattern plays from anchor on
@@ -114,22 +123,35 @@ class VstXSynth final : public AudioEffectX {
   void wrapCycle(double cycleStart, double cycleEnd);
   void takeWaitingSwitch();
 
+  // The editor attached at construction (owned by the base, which deletes it).
+  myEditor* attachedEditor = nullptr;
+
   // ---- Programs and state ----
+  // What crosses threads, and how: the records of `programs` value by value through shared::;
+  // the current program index and the engine targets below as atomics (the parameter side may
+  // write them from any thread, MIDI on the audio thread included); the flags with release and
+  // acquire, so that the audio side sees the values written before them. Everything the audio
+  // side keeps of its own (from currentPatterns and waitingForSwitch down) is written by other
+  // threads only under `lock`, in constant time.
   ProgramRecord* programs = nullptr;     // the live bank
   ProgramRecord* chunkBuffer = nullptr;  // the copy handed to the host by getChunk
+  std::mutex chunkLock;  // one getChunk at a time fills chunkBuffer; never taken by processing
+  std::atomic<int> currentProgram{0};  // the base's curProgram is not used: it is no atomic
   int channelPrograms[16] = {};
-  std::mutex lock;  // held by every processing call and by fetchMeters
+  // Held by every processing call; taken for constant time by fetchMeters, processEvents,
+  // setProgram, resume, and setSampleRate (for its power table too, a rare call).
+  std::mutex lock;
 
   // ---- Engine targets written by the parameter side ----
-  int requestedPattern = 0;
+  std::atomic<int> requestedPattern{0};
   std::atomic<bool> changePending{false};
-  float mixTarget = 0;
-  float swingAmount = 0;
-  int swingUnitTicks = 144;
+  std::atomic<float> mixTarget{0};
+  std::atomic<float> swingAmount{0};
+  std::atomic<int> swingUnitTicks{144};
   std::atomic<bool> swingPending{false};
-  float dryTarget = 0;
-  float wetTarget = 0;
-  PatternRecord* currentPatterns = nullptr;
+  std::atomic<float> dryTarget{0};
+  std::atomic<float> wetTarget{0};
+  PatternRecord* currentPatterns = nullptr;  // the current program's patterns; set under `lock`
   int chainStart = 0;
   bool waitingForSwitch = false;
 
@@ -157,6 +179,7 @@ class VstXSynth final : public AudioEffectX {
   float cachedLaneValue = 0;
   int cachedLaneIndex = -1;
   float envelopeCoeff = 0;
+  float powersCoeff = std::numeric_limits<float>::quiet_NaN();  // what envelopePowers are for
   float* envelopeBuffer = nullptr;  // kEnvelopeFrames gains, one per frame of a sub-block
   // The smoother's decay: envelopePowers[k] = (1 - envelopeCoeff)^(k + 1) for k from 0 to
   // kPowerCount - 1, with kPowersBefore entries before it (any finite value) that four-frame
@@ -196,8 +219,11 @@ class VstXSynth final : public AudioEffectX {
   float* workBuffer = nullptr;  // one sub-block of input frames: kEnvelopeFrames left, then right
   float meters[6] = {};
   std::atomic<bool> linkRequested{false};
-  int linkPattern = 0;
-  int linkTarget = 0;
+  std::atomic<int> linkPattern{0};
+  std::atomic<int> linkTarget{0};
+  // playingPattern and patternPos for the editor, published at the end of each processing call.
+  std::atomic<int> shownPattern{0};
+  std::atomic<double> shownPos{0};
 
   friend struct EngineAccess;  // white-box access for the engine's tests
   friend struct EffectAccess;  // white-box access for the effect object's tests

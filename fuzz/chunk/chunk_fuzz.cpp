@@ -2,7 +2,7 @@
 // program, then half a second of audio processed at 120 BPM. Every output sample must be finite
 // and bounded (see fuzz/common/effect_rig.h), the meters finite, the parameters back in 0..1,
 // the names terminated within the host's limit, and the stored state a fixed point of getChunk
-// and setChunk.
+// and setChunk. One effect serves every input, reset to a new one's state before each.
 //
 // Input layout:
 //   byte 0  bit 0: a single program (else the whole bank)
@@ -12,7 +12,8 @@
 //           bit 7: the host loops half a quarter note from the start position
 //   byte 1  a MIDI note-on sent before the third block (36 to 51 select patterns)
 //   byte 2  bit 0: outputs are the input buffers; bits 1-7: start position in half quarters
-//   byte 3  the note's frame offset, in steps of 16
+//   byte 3  the note's frame offset, in steps of 16; low four bits 0: the whole bank is checked
+//           as a fixed point (else the current program)
 //   then    the body of the chunk
 #include <cstddef>
 #include <cstdint>
@@ -29,17 +30,33 @@ namespace {
 // Half a second in blocks of awkward sizes, one of a single frame.
 constexpr int kBlocks[] = {512, 1, 4096, 127, 8192, 9122};
 
+std::vector<unsigned char> gDefaults;  // the bank of a new effect
+VstXSynth* gEffect = nullptr;          // one effect for every input, reset before each
+
 void quiet(const char*, const char*) {}
 
-// The stored state survives a round through the host unchanged.
-void checkFixedPoint(VstXSynth& effect) {
+// The stored state survives a round through the host unchanged: the current program, and for
+// one input in sixteen (by its fourth byte) the whole bank.
+void checkFixedPoint(VstXSynth& effect, bool wholeBank) {
   static std::vector<unsigned char> first(kBankSize);  // reused: bank-sized blocks are slow
+  const VstInt32 size = wholeBank ? kBankSize : kProgramRecordSize;
   void* data = nullptr;
-  FUZZ_CHECK(effect.getChunk(&data, false) == kBankSize);
-  std::memcpy(first.data(), data, kBankSize);
-  FUZZ_CHECK(effect.setChunk(data, kBankSize, false) == 1);
-  FUZZ_CHECK(effect.getChunk(&data, false) == kBankSize);
-  FUZZ_CHECK(std::memcmp(first.data(), data, kBankSize) == 0);
+  FUZZ_CHECK(effect.getChunk(&data, !wholeBank) == size);
+  std::memcpy(first.data(), data, static_cast<size_t>(size));
+  FUZZ_CHECK(effect.setChunk(data, size, !wholeBank) == 1);
+  FUZZ_CHECK(effect.getChunk(&data, !wholeBank) == size);
+  FUZZ_CHECK(std::memcmp(first.data(), data, static_cast<size_t>(size)) == 0);
+}
+
+// chunk[0..size) = body repeated: one copy of the body, then doubling copies of what is there.
+void tile(unsigned char* chunk, size_t size, const uint8_t* body, size_t bodySize) {
+  size_t filled = bodySize < size ? bodySize : size;
+  std::memcpy(chunk, body, filled);
+  while (filled < size) {
+    const size_t step = filled < size - filled ? filled : size - filled;
+    std::memcpy(chunk + filled, chunk, step);
+    filled += step;
+  }
 }
 
 }  // namespace
@@ -48,6 +65,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // No default bank from this machine, and no messages on the terminal.
   setenv("XDG_DATA_DIRS", "/nonexistent/tm1-fuzz", 1);
   setMessageSink(&quiet);
+  gDefaults = fuzzrig::defaultBank();
+  gEffect = new VstXSynth(&fuzzrig::host);
+  FUZZ_CHECK(fuzzrig::bankOf(*gEffect) == gDefaults);
   return 0;
 }
 
@@ -58,29 +78,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t bodySize = size < 4 ? 0 : size - 4;
 
   const bool isPreset = head[0] & 1;
-  const bool tile = head[0] & 2;
+  const bool tiled = head[0] & 2;
   const int program = (head[0] >> 2) & 15;
   const bool playing = !(head[0] & 64);
   const bool loop = head[0] & 128;
   const bool inPlace = head[2] & 1;
   fuzzrig::setTime((head[2] >> 1) * 0.5, playing, loop ? 0.5 : 0);
 
-  VstXSynth effect(&fuzzrig::host);
+  VstXSynth& effect = *gEffect;
+  EngineAccess::reset(effect, gDefaults);
   effect.setSampleRate(static_cast<float>(fuzzrig::kSampleRate));
   effect.resume();
   effect.setProgram(program);
 
-  // The chunk: the effect's own state, with the body written over it or repeated through it.
-  void* current = nullptr;
-  const VstInt32 chunkSize = effect.getChunk(&current, isPreset);
-  FUZZ_CHECK(chunkSize == (isPreset ? kProgramRecordSize : kBankSize));
-  static std::vector<unsigned char> chunk;  // reused: bank-sized blocks are slow
-  const unsigned char* state = static_cast<unsigned char*>(current);
-  chunk.assign(state, state + chunkSize);
-  if (tile && bodySize > 0) {
-    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = body[i % bodySize];
-  } else if (bodySize > 0) {
-    std::memcpy(chunk.data(), body, bodySize < chunk.size() ? bodySize : chunk.size());
+  // The chunk: the effect's own state (every program in its default state), with the body
+  // written over it or repeated through it.
+  const VstInt32 chunkSize = isPreset ? kProgramRecordSize : kBankSize;
+  static std::vector<unsigned char> chunk(kBankSize);  // reused: bank-sized blocks are slow
+  if (tiled && bodySize > 0) {
+    tile(chunk.data(), static_cast<size_t>(chunkSize), body, bodySize);
+  } else {
+    std::memcpy(chunk.data(), gDefaults.data(), static_cast<size_t>(chunkSize));
+    const size_t chunkBytes = static_cast<size_t>(chunkSize);
+    std::memcpy(chunk.data(), body, bodySize < chunkBytes ? bodySize : chunkBytes);
   }
 
   // A size off by one is refused; the exact size is taken.
@@ -90,7 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzrig::checkParameters(effect);
   fuzzrig::checkNames(effect);
 
-  const float bound = fuzzrig::outputBound(effect);
   int block = 0;
   for (int frames : kBlocks) {
     if (block++ == 2) {
@@ -106,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       events.events[0] = reinterpret_cast<VstEvent*>(&note);
       effect.processEvents(&events);
     }
-    fuzzrig::processBlock(effect, frames, inPlace, bound);
+    fuzzrig::processBlock(effect, frames, inPlace);
   }
 
-  checkFixedPoint(effect);
+  checkFixedPoint(effect, (head[3] & 15) == 0);
   return 0;
 }

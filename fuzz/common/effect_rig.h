@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,9 @@ constexpr double kSampleRate = 44100;
 constexpr double kTempo = 120;
 constexpr int kMaxBlock = 9122;
 // A test signal of full scale at most and levels of at most +6 dB give samples within 2; 16
-// leaves room for any smoothing overshoot while the gate lanes hold gains within 1. A lane value
-// beyond that scales the gain in proportion (the engine pins it at 1e6), so the bound grows with
-// the largest gate value stored.
+// leaves room for any smoothing overshoot. Every gate value from outside is brought into 0..1
+// before the engine plays it, so no stored bank may go beyond this.
 constexpr float kBound = 16.0f;
-constexpr float kLaneLimit = 1e6f;
 
 // The host's time info; the targets move it between blocks.
 inline VstTimeInfo hostTime;
@@ -92,20 +91,21 @@ inline void checkNames(VstXSynth& effect) {
   }
 }
 
-// The bound on output samples for the bank the effect holds now.
-inline float outputBound(VstXSynth& effect) {
-  float largest = 1.0f;
-  const ProgramRecord* programs = effect.getPrograms();
-  for (int p = 0; p < kNumPrograms; ++p)
-    for (const PatternRecord& pattern : programs[p].patterns)
-      for (float value : pattern.lanes[0])
-        if (std::isfinite(value) && std::fabs(value) > largest) largest = std::fabs(value);
-  return kBound * std::min(largest, kLaneLimit);
+
+// The largest magnitude among the samples, or infinity when one is not finite. Branch-free, so
+// that the fuzzer's comparison tracing (see coverage_ignore.txt) does not run per sample.
+__attribute__((noinline)) inline float peakOf(const float* samples, int count) {
+  float peak = 0.0f, probe = 0.0f;  // probe becomes NaN with any NaN or infinity
+  for (int i = 0; i < count; ++i) {
+    peak = std::fmax(peak, std::fabs(samples[i]));
+    probe += samples[i] * 0.0f;
+  }
+  return probe == 0.0f ? peak : std::numeric_limits<float>::infinity();
 }
 
 // Processes one block of the test signal (in place when asked) and checks every output sample
 // and the meters; then the host moves on.
-inline void processBlock(VstXSynth& effect, int frames, bool inPlace, float bound) {
+inline void processBlock(VstXSynth& effect, int frames, bool inPlace, float bound = kBound) {
   static const Signal signal;
   static std::vector<float> left(kMaxBlock), right(kMaxBlock), outLeft(kMaxBlock),
       outRight(kMaxBlock);
@@ -114,14 +114,12 @@ inline void processBlock(VstXSynth& effect, int frames, bool inPlace, float boun
                        inPlace ? right.data() : outRight.data()};
   std::copy(signal.left.begin(), signal.left.begin() + frames, left.begin());
   std::copy(signal.right.begin(), signal.right.begin() + frames, right.begin());
-  std::fill(outLeft.begin(), outLeft.end(), 0.0f);
-  std::fill(outRight.begin(), outRight.end(), 0.0f);
+  std::fill(outLeft.begin(), outLeft.begin() + frames, 0.0f);
+  std::fill(outRight.begin(), outRight.begin() + frames, 0.0f);
 
   effect.processReplacing(inputs, outputs, frames);
-  for (int i = 0; i < frames; ++i) {
-    FUZZ_CHECK(std::isfinite(outputs[0][i]) && std::fabs(outputs[0][i]) <= bound);
-    FUZZ_CHECK(std::isfinite(outputs[1][i]) && std::fabs(outputs[1][i]) <= bound);
-  }
+  FUZZ_CHECK(peakOf(outputs[0], frames) <= bound);
+  FUZZ_CHECK(peakOf(outputs[1], frames) <= bound);
   float meters[6];
   effect.fetchMeters(meters);
   for (float meter : meters) FUZZ_CHECK(std::isfinite(meter) && meter >= 0.0f);
@@ -137,4 +135,41 @@ inline std::vector<unsigned char> bankOf(VstXSynth& effect) {
   return std::vector<unsigned char>(bytes, bytes + size);
 }
 
+// The bytes of a bank in its default state (no default bank file).
+inline std::vector<unsigned char> defaultBank() {
+  std::vector<unsigned char> bank(kBankSize);
+  ProgramRecord program;
+  setDefaultProgram(program);
+  for (int p = 0; p < kNumPrograms; ++p)
+    std::memcpy(bank.data() + static_cast<size_t>(p) * kProgramRecordSize, &program,
+                kProgramRecordSize);
+  return bank;
+}
+
 }  // namespace fuzzrig
+
+// One effect serves every input of a target: constructing one allocates, page-faults and fills
+// 3.5 MB, most of a run's time. Before each input it is brought back to what construction
+// leaves (a friend of the effect: the bank copied in plainly, no other thread runs here), so
+// that an input runs as it would in a fresh effect and a crash replays alone.
+struct EngineAccess {
+  // The state before the default bank is loaded: default programs, program 0, engine at rest.
+  static void beforeBankLoad(VstXSynth& effect, const std::vector<unsigned char>& defaults) {
+    std::memcpy(effect.programs, defaults.data(), kBankSize);
+    effect.currentProgram.store(0);
+    effect.sampleRate = 44100.0f;  // the interface's default, as a new effect has it
+    effect.resetEngine();
+  }
+  static void loadDefaultBank(VstXSynth& effect) { effect.loadDefaultBank(); }
+  // The end of construction: program 0 selected, the engine starting straight.
+  static void finishConstruction(VstXSynth& effect) {
+    effect.setProgram(0);
+    effect.swingPending = false;
+    effect.setSwingMap(SwingMap{});
+    effect.linkRequested = false;
+  }
+  static void reset(VstXSynth& effect, const std::vector<unsigned char>& defaults) {
+    beforeBankLoad(effect, defaults);
+    finishConstruction(effect);
+  }
+};

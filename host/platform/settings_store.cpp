@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,9 +59,14 @@ bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize
   return true;
 }
 
+// The value goes to a new temporary file in the folder, which then replaces the value's name in
+// one step: a symlink or other file at that name is replaced, never followed or opened, and a
+// crash mid-write leaves the old value or the new one, never part of one.
 bool writeSettingsFile(const char* folder, const char* name, const void* data, int size) {
   if (size < 0) return false;
-  const int fd = open(filePath(folder, name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string target = filePath(folder, name);
+  std::string temporary = filePath(folder, ".") + name + ".XXXXXX";
+  const int fd = mkostemp(&temporary[0], O_CLOEXEC);
   if (fd < 0) return false;
   const auto* bytes = static_cast<const char*>(data);
   int written = 0;
@@ -70,13 +76,19 @@ bool writeSettingsFile(const char* folder, const char* name, const void* data, i
     if (n <= 0) break;
     written += static_cast<int>(n);
   }
+  const bool synced = written == size && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  return closed && written == size;
+  if (!synced || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool readSettingsFile(const char* folder, const char* name, void* buffer, int capacity, int* size) {
   if (capacity < 0) return false;
-  const int fd = open(filePath(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO at the value's name would wait for a writer.
+  const int fd = open(filePath(folder, name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -9,9 +9,12 @@
 // this call made the folder. False when there is no config home, the folder cannot be made, or its path does not fit.
 bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize, bool* created);
 
-// Writes size bytes as the whole content of folder/name. True when all were written.
+// Writes size bytes as the whole content of folder/name, through a temporary file in the folder
+// renamed over the name (a symlink there is replaced, not followed). True when all were written
+// and the new content is in place.
 bool writeSettingsFile(const char* folder, const char* name, const void* data, int size);
 
 // Reads folder/name into buffer (capacity bytes) and sets *size to its length. False when the
-// file is missing or unreadable, or holds more than capacity bytes.
+// file is missing or unreadable, is not a regular file (refused without blocking), or holds
+// more than capacity bytes.
 bool readSettingsFile(const char* folder, const char* name, void* buffer, int capacity, int* size);

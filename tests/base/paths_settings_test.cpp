@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "base/paths.h"
 #include "base/settings.h"
+#include "tests/base/fifo_guard.h"
 #include "tests/base/temp_folder.h"
 #include "tests/common/test_platform.h"
 
@@ -116,6 +118,21 @@ TEST_F(Locations, ThatWouldNotFitAreEmpty) {
   EXPECT_EQ(std::string(skinsFolderPath()), deep + "/Skins");  // still fits
 }
 
+// Two effects built at once in two threads each ask for the default bank: each thread's answer
+// stays its own while the other thread asks.
+TEST_F(Locations, EachThreadHasItsOwnBuffers) {
+  setenv("XDG_DATA_DIRS", (temp / "nothing-here").c_str(), 1);
+  const char* mine[2] = {defaultBankPath(), skinsFolderPath()};
+  const char* theirs[2] = {nullptr, nullptr};
+  std::thread([&] {
+    theirs[0] = defaultBankPath();
+    theirs[1] = skinsFolderPath();
+  }).join();
+  EXPECT_NE(mine[0], theirs[0]);
+  EXPECT_NE(mine[1], theirs[1]);
+  EXPECT_EQ(std::string(mine[0]), programFolder() + "TM1/Presets/default.fxb");
+}
+
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,6 +197,55 @@ TEST_F(Settings, NamesThatLeaveTheKeyAreRefused) {
   outside >> content;
   EXPECT_EQ(content, "outside");
   EXPECT_TRUE(writeSetting("..skin", field));  // dots inside a name are fine
+}
+
+// Whatever sits at the value's name (a symlink to a file elsewhere, a dangling one, a FIFO) is
+// replaced by the new value; nothing outside the key is written, and no call waits.
+TEST_F(Settings, WritingReplacesWhatIsAtTheNameAndNeverFollowsIt) {
+  char field[kSettingSize] = "blue";
+  char buffer[kSettingSize];
+  EXPECT_FALSE(readSetting("skin", buffer));  // makes the key
+  const std::string value = key() + "/skin";
+  const std::string outside = temp.writeFile("outside", "keep");
+  struct Case {
+    const char* what;
+    bool (*place)(const std::string& value, const std::string& outside);
+  };
+  const Case cases[] = {
+      {"symlink", [](const std::string& v, const std::string& o) {
+         return symlink(o.c_str(), v.c_str()) == 0;
+       }},
+      {"dangling symlink", [](const std::string& v, const std::string& o) {
+         return symlink((o + "-new").c_str(), v.c_str()) == 0;
+       }},
+      {"fifo", [](const std::string& v, const std::string&) { return makeFifo(v); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(value);
+    ASSERT_TRUE(c.place(value, outside)) << c.what;
+    bool read = true, written = false;
+    if (std::string(c.what) == "fifo") {
+      EXPECT_TRUE(returnsPromptly(value, [&] { read = readSetting("skin", buffer); })) << c.what;
+      EXPECT_FALSE(read);
+    }
+    EXPECT_TRUE(returnsPromptly(value, [&] { written = writeSetting("skin", field); })) << c.what;
+    EXPECT_TRUE(written) << c.what;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(value))) << c.what;
+    ASSERT_TRUE(readSetting("skin", buffer)) << c.what;
+    EXPECT_STREQ(buffer, "blue");
+    std::ifstream kept(outside);
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "keep") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(outside + "-new")) << c.what;
+  }
+  // Only the value is left in the key: no temporary file stays behind.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(key())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
 }
 
 TEST_F(Settings, KeyFolderFollowsTheEnvironment) {

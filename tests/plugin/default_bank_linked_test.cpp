@@ -129,16 +129,11 @@ TEST_F(Linked, RefusedFilesKeepTheDefaultsAndSayWhy) {
   }
 }
 
-// On Linux a folder named default.fxb opens for reading and reports the largest possible length;
-// Windows does not open a folder as a file, which makes it a bank that is silently not there.
+// A folder named default.fxb is not a regular file: refused as not a bank.
 TEST_F(Linked, AFolderInPlaceOfTheFileIsRefused) {
   std::filesystem::create_directory(data.bankPath());
   Bytes bank = bankOf(*create());
-#if defined(_WIN32)
-  EXPECT_EQ(gMessages, std::vector<std::string>{});
-#else
   EXPECT_EQ(gMessages, std::vector<std::string>{kNotABank});
-#endif
   EXPECT_EQ(tm1test::programIn(bank, 0).values[1], 0.75f);
 }
 

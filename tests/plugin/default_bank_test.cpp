@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/base/fifo_guard.h"
 #include "tests/plugin/plugin_test_support.h"
 
 namespace {
@@ -108,6 +109,33 @@ TEST(DefaultBank, NoFileIsSilent) {
   ASSERT_TRUE(host.load(tm1test::modulePath())) << host.error();
   EXPECT_EQ(capture.finish(), "");
   EXPECT_EQ(host.getString(effGetProgramName), "Basic");
+}
+
+// A FIFO or a folder where the bank is expected: construction comes back at once (a host's scan
+// would otherwise hang in it) and the file is refused as not a bank.
+TEST(DefaultBank, SpecialFilesAreRefusedWithoutWaiting) {
+#if defined(_WIN32)
+  const char* const kinds[] = {"folder"};  // no FIFOs in a Windows file system
+#else
+  const char* const kinds[] = {"fifo", "folder"};
+#endif
+  for (const char* kind : kinds) {
+    tm1test::TempDataFolder data;
+    const std::string path = data.bankPath();
+#if defined(_WIN32)
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+#else
+    ASSERT_TRUE(std::string(kind) == "fifo" ? makeFifo(path)
+                                            : std::filesystem::create_directory(path));
+#endif
+    tm1test::StderrCapture capture;
+    PluginHost host;
+    bool loaded = false;
+    EXPECT_TRUE(returnsPromptly(path, [&] { loaded = host.load(tm1test::modulePath()); })) << kind;
+    EXPECT_EQ(capture.finish(), "Preset loader: Default bank error: not an fxp file\n") << kind;
+    ASSERT_TRUE(loaded) << host.error();
+    EXPECT_EQ(host.getString(effGetProgramName), "Basic");
+  }
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ TEST_F(Identity, RecordAndStrings) {
   EXPECT_EQ(e->numOutputs, 2);
   EXPECT_EQ(e->version, 1);
   EXPECT_NE(e->processReplacing, nullptr);
-  const VstInt32 on = effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono;
-  const VstInt32 off = effFlagsHasEditor | effFlagsHasVu | effFlagsHasClip | effFlagsIsSynth;
+  const VstInt32 on =
+      effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono | effFlagsHasEditor;
+  const VstInt32 off = effFlagsHasVu | effFlagsHasClip | effFlagsIsSynth;
   EXPECT_EQ(e->flags & on, on);
   EXPECT_EQ(e->flags & off, 0);
 

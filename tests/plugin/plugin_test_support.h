@@ -26,13 +26,17 @@ using Bytes = std::vector<unsigned char>;
 constexpr VstInt32 kTm1Id = vstFourCC('q', 't', 'm', '1');
 
 #if !defined(_WIN32)
-// A fresh folder D with D/Vantrel/TM1/Presets, made the only entry of XDG_DATA_DIRS so that the
-// effect looks for D/Vantrel/TM1/Presets/default.fxb. Removed again, with the old value restored.
+// A fresh folder D with D/Vantrel/TM1/Presets (and an empty default skin), made the only entry of
+// XDG_DATA_DIRS so that the effect looks for D/Vantrel/TM1/Presets/default.fxb. Removed again,
+// with the old value restored.
 class TempDataFolder {
  public:
   TempDataFolder() {
     root = makeTemporaryFolder("tm1-plugin-test").string();
     std::filesystem::create_directories(presetsFolder());
+    // An empty skin, so that the editor the effect builds finds its document and says nothing.
+    std::filesystem::create_directories(root + "/Vantrel/TM1/Skins/skin");
+    std::ofstream(root + "/Vantrel/TM1/Skins/skin/skin.xml") << "<GUI></GUI>";
     if (const char* old = std::getenv("XDG_DATA_DIRS")) {
       hadOld = true;
       oldValue = old;
@@ -58,9 +62,10 @@ class TempDataFolder {
 };
 #else
 // The machine-wide application-data folder that the shell names (C:\ProgramData in a Wine
-// prefix) with Vantrel\TM1\Presets in it, where the effect looks for default.fxb. The folder
-// cannot be moved for a test, so a bank already there (an installed product) is never touched:
-// the test fails instead. The bank and the folders this made are removed again.
+// prefix) with Vantrel\TM1\Presets in it, where the effect looks for default.fxb, and an empty
+// default skin in Vantrel\TM1\Skins\skin. The folder cannot be moved for a test, so a bank
+// already there (an installed product) is never touched: the test fails instead. The files and
+// the folders this made are removed again.
 class TempDataFolder {
  public:
   TempDataFolder() {
@@ -75,13 +80,23 @@ class TempDataFolder {
       root.clear();
       return;
     }
-    for (const std::string& folder : {root + "\\Vantrel", root + "\\Vantrel\\TM1", presetsFolder()})
+    const std::string product = root + "\\Vantrel\\TM1";
+    for (const std::string& folder : {root + "\\Vantrel", product, presetsFolder(),
+                                      product + "\\Skins", product + "\\Skins\\skin"})
       if (std::filesystem::create_directory(folder)) made.push_back(folder);
+    // An empty skin, so that the editor the effect builds finds its document and says nothing.
+    skinFile = product + "\\Skins\\skin\\skin.xml";
+    if (std::filesystem::exists(skinFile)) {
+      skinFile.clear();  // an installed skin stays as it is
+    } else {
+      std::ofstream(skinFile) << "<GUI></GUI>";
+    }
   }
   ~TempDataFolder() {
     if (root.empty()) return;
     std::error_code ignored;
     std::filesystem::remove(bankPath(), ignored);
+    if (!skinFile.empty()) std::filesystem::remove(skinFile, ignored);
     for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
       std::filesystem::remove(*folder, ignored);
   }
@@ -95,6 +110,7 @@ class TempDataFolder {
 
  private:
   std::string root;
+  std::string skinFile;  // made by this, so removed again
   std::vector<std::string> made;
 };
 #endif

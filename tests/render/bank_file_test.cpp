@@ -131,6 +131,22 @@ TEST(BankFile, DamagedFieldsAreRefused) {
   }
 }
 
+// A bank may announce millions of programs: all are checked, only those a plug-in has are kept.
+TEST(BankFile, OnlyTheProgramsAskedForAreKept) {
+  BankFile bank = programBank();
+  bank.programs.resize(100000, BankProgram{"", {}});
+  bank.numPrograms = 100000;
+  const std::vector<unsigned char> image = fxbank::serializeBank(bank);
+  BankFile read;
+  std::string error;
+  ASSERT_TRUE(fxbank::parseBank(image.data(), image.size(), read, error, 16)) << error;
+  EXPECT_EQ(read.numPrograms, 100000);
+  ASSERT_EQ(read.programs.size(), 16u);
+  EXPECT_EQ(read.programs[1].name, "Second program");
+  // The programs beyond those kept are still checked: a cut-off one refuses the bank.
+  EXPECT_FALSE(fxbank::parseBank(image.data(), image.size() - 1, read, error, 16));
+}
+
 TEST(BankFile, ProgramNameWithoutTerminatorStaysInsideItsField) {
   std::vector<unsigned char> image = fxbank::serializeBank(programBank());
   std::memset(image.data() + 156 + 28, 'x', 28);

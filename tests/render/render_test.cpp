@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/base/fifo_guard.h"
 #include "tests/render/render_test_support.h"
 #include "tools/host/fx_bank_file.h"
 
@@ -214,6 +215,12 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
   std::ofstream(path("chunk.fxb"), std::ios::binary) << image.substr(0, 200);
   bank.effectId = vstFourCC('O', 't', 'h', 'r');
   ASSERT_TRUE(fxbank::writeBankFile(path("other.fxb"), bank, error));
+  bank.effectId = vstFourCC('R', 'c', 'd', 'r');
+  bank.chunk.assign(50, 0);  // a size the recorder refuses
+  ASSERT_TRUE(fxbank::writeBankFile(path("refused.fxb"), bank, error));
+  // FIFOs where a bank or an input is expected: refused without waiting for a writer.
+  ASSERT_TRUE(makeFifo(path("fifo.fxb")));
+  ASSERT_TRUE(makeFifo(path("fifo.wav")));
 
   struct Case {
     std::vector<std::string> args;
@@ -230,6 +237,12 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
       {{"--plugin", kRecorder, "--load-bank", path("other.fxb"), "--info"}, {}, "belongs to the plug-in 'Othr'"},
       {{"--plugin", kRecorder, "--load-bank", path("good.fxb")}, {"TM1_RECORDER_NO_CHUNKS=1"}, "does not take program chunks"},
       {{"--plugin", kRecorder, "--param", "2=0.5", "--info"}, {}, "the plug-in has 2 parameters"},
+      {{"--plugin", kRecorder, "--load-bank", path("refused.fxb")}, {}, "the plug-in refused the bank's chunk of 50 bytes"},
+      {{"--plugin", kRecorder, "--load-bank", path("fifo.fxb")}, {}, "is not a regular file"},
+      {{"--plugin", kRecorder, "--in", path("fifo.wav"), "--report"}, {}, "is not a regular file"},
+      {{"--plugin", kRecorder, "--tempo", "1e-300", "--signal", "dc", "--out", path("y.wav")}, {}, "more than 2^34 frames"},
+      {{"--plugin", kRecorder, "--bars", "1", "--tempo", "1e-300", "--out", path("y.wav")}, {}, "more than 2^34 frames"},
+      {{"--plugin", kRecorder, "--seconds", "0", "--signal", "dc", "--out", path("y.wav")}, {}, "gives no frame"},
       {{"--plugin", kRecorder, "--program", "3", "--info"}, {}, "the plug-in has 3 programs"},
       {{"--plugin", kRecorder, "--param", "0=1.5"}, {}, "not INDEX=VALUE"},
       {{"--plugin", kRecorder, "--loop", "2:1", "--out", path("x.wav")}, {}, "not A:B"},
@@ -246,6 +259,7 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_TRUE(contains(result.err, c.message)) << result.err;
   }
+  EXPECT_FALSE(std::filesystem::exists(path("y.wav")));  // a length refused writes no file
 }
 
 // ---- Banks -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/platform/whole_file.h"
 #include "host/vst/fxbank.h"
 #include "tools/host/plugin_host.h"
 
@@ -33,7 +34,7 @@ void put(std::vector<unsigned char>& out, size_t offset, uint32_t value) {
 
 // Files larger than this are not banks anyone wrote; refusing them keeps a stray path from
 // making the tool read gigabytes.
-constexpr long kMaxBankFileSize = 1L << 30;
+constexpr size_t kMaxBankFileSize = size_t{1} << 30;
 
 }  // namespace
 
@@ -54,7 +55,8 @@ std::string formatId(VstInt32 id) {
   return text;
 }
 
-bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::string& error) {
+bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::string& error,
+               size_t keepPrograms) {
   bank = BankFile();
   if (size < static_cast<size_t>(kBankHeaderSize)) {
     error = "not a bank file: " + std::to_string(size) + " bytes, shorter than the bank header";
@@ -99,23 +101,26 @@ bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::stri
   bank.numPrograms = static_cast<VstInt32>(numPrograms);
   size_t offset = kBankHeaderSize;
   for (uint32_t i = 0; i < numPrograms; ++i) {
-    const std::string where = "damaged bank file: program " + std::to_string(i);
+    // Built only for an error: a bank may hold millions of programs.
+    auto where = [i] { return "damaged bank file: program " + std::to_string(i); };
     if (size - offset < static_cast<size_t>(kProgramParamsOffset)) {
-      error = where + " is cut off";
+      error = where() + " is cut off";
       return false;
     }
     const unsigned char* program = data + offset;
     if (static_cast<VstInt32>(word(program, 0)) != kChunkMagic ||
         static_cast<VstInt32>(word(program, 8)) != kProgramMagic) {
-      error = where + " is not an 'FxCk' program";
+      error = where() + " is not an 'FxCk' program";
       return false;
     }
     const uint64_t numParams = word(program, kProgramNumParamsOffset);
     const uint64_t programSize = kProgramParamsOffset + 4 * numParams;
     if (programSize > size - offset) {
-      error = where + " claims " + std::to_string(numParams) + " parameters beyond the file's end";
+      error = where() + " claims " + std::to_string(numParams) + " parameters beyond the file's end";
       return false;
     }
+    offset += programSize;
+    if (bank.programs.size() >= keepPrograms) continue;
     BankProgram entry;
     const char* name = reinterpret_cast<const char*>(program + kProgramNameOffset);
     entry.name.assign(name, strnlen(name, kProgramNameSize));
@@ -123,7 +128,6 @@ bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::stri
     for (uint64_t j = 0; j < numParams; ++j)
       entry.values[j] = floatFromBits(word(program, kProgramParamsOffset + 4 * j));
     bank.programs.push_back(std::move(entry));
-    offset += programSize;
   }
   return true;
 }
@@ -169,31 +173,25 @@ std::vector<unsigned char> serializeBank(const BankFile& bank) {
   return out;
 }
 
-bool readBankFile(const std::string& path, BankFile& bank, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot open bank " + path + ": " + std::strerror(errno);
-    return false;
-  }
+bool readBankFile(const std::string& path, BankFile& bank, std::string& error,
+                  size_t keepPrograms) {
   std::vector<unsigned char> data;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok && size > kMaxBankFileSize) {
-    std::fclose(file);
-    error = "bank " + path + " is too large to be a bank file";
-    return false;
+  switch (readWholeFile(path.c_str(), kMaxBankFileSize, data)) {
+    case WholeFileStatus::kRead: break;
+    case WholeFileStatus::kCannotOpen:
+      error = "cannot open bank " + path + ": " + std::strerror(errno);
+      return false;
+    case WholeFileStatus::kNotRegular:
+      error = "bank " + path + " is not a regular file";
+      return false;
+    case WholeFileStatus::kTooLarge:
+      error = "bank " + path + " is too large to be a bank file";
+      return false;
+    default:
+      error = "cannot read bank " + path;
+      return false;
   }
-  if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = data.empty() || std::fread(data.data(), 1, data.size(), file) == data.size();
-  }
-  std::fclose(file);
-  if (!ok) {
-    error = "cannot read bank " + path;
-    return false;
-  }
-  if (!parseBank(data.data(), data.size(), bank, error)) {
+  if (!parseBank(data.data(), data.size(), bank, error, keepPrograms)) {
     error = "bank " + path + ": " + error;
     return false;
   }
@@ -234,8 +232,12 @@ bool applyBank(const PluginHost& host, const BankFile& bank, std::string& error)
     }
     // effSetChunk takes a writable pointer: hand the plug-in a copy so the bank stays as read.
     std::vector<unsigned char> copy(bank.chunk);
-    host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()),
-                  copy.empty() ? nullptr : copy.data(), 0);
+    // A plug-in answers 0 for a chunk it does not take (a host may go on; this tool says so).
+    if (host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()),
+                      copy.empty() ? nullptr : copy.data(), 0) == 0) {
+      error = "the plug-in refused the bank's chunk of " + std::to_string(copy.size()) + " bytes";
+      return false;
+    }
     return true;
   }
   const VstInt32 current = static_cast<VstInt32>(host.dispatch(effGetProgram));

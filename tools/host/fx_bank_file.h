@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ struct BankFile {
 };
 
 // Parses a whole file image. False with error set to a one-line reason when the data is not a
-// bank or is shorter than its fields say.
-bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::string& error);
+// bank or is shorter than its fields say. Of an 'FxBk' bank only the first keepPrograms programs
+// are kept in bank.programs (all are checked; numPrograms stays what the file says).
+bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::string& error,
+               size_t keepPrograms = SIZE_MAX);
 // The file image of a bank (header fields big-endian, byte size = file size - 8).
 std::vector<unsigned char> serializeBank(const BankFile& bank);
 
-bool readBankFile(const std::string& path, BankFile& bank, std::string& error);
+// Reads and parses a bank file (a regular file of at most 1 GiB; a FIFO is refused unread).
+bool readBankFile(const std::string& path, BankFile& bank, std::string& error,
+                  size_t keepPrograms = SIZE_MAX);
 bool writeBankFile(const std::string& path, const BankFile& bank, std::string& error);
 
 // "'Rcdr' (1382245490)": the four characters of an ID (non-printable ones as \xNN) and its value.
@@ -46,7 +51,8 @@ std::string formatId(VstInt32 id);
 // Gives a bank to a loaded plug-in as a host does: 'FBCh' through effSetChunk (bank, not preset);
 // 'FxBk' program by program through effSetProgram, the program name and setParameter, then the
 // program that was current is selected again. Refused (false, error set) when the bank belongs to
-// another plug-in, or is a chunk bank for a plug-in without program chunks.
+// another plug-in, is a chunk bank for a plug-in without program chunks, or the plug-in refuses
+// its chunk.
 bool applyBank(const PluginHost& host, const BankFile& bank, std::string& error);
 // Takes the plug-in's state as a host saves a bank: 'FBCh' from effGetChunk when the plug-in has
 // program chunks, else 'FxBk' from every program's parameter values and name.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "host/platform/whole_file.h"
 #include "tools/tm1-render/audio_io.h"
 
 struct AudioFileHandle {
@@ -16,7 +17,15 @@ AudioSource::~AudioSource() {
 
 bool AudioSource::openFile(const std::string& path, std::string& error) {
   SF_INFO info{};
-  SNDFILE* opened = sf_open(path.c_str(), SFM_READ, &info);
+  // A FIFO or device in the input's place is refused instead of waited on.
+  WholeFileStatus status;
+  const int fd = openRegularFile(path.c_str(), &status);
+  if (fd < 0) {
+    error = status == WholeFileStatus::kNotRegular ? "audio file " + path + " is not a regular file"
+                                                   : "cannot open audio file " + path;
+    return false;
+  }
+  SNDFILE* opened = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!opened) {
     error = "cannot read audio file " + path + ": " + sf_strerror(nullptr);
     return false;

@@ -26,7 +26,9 @@ bool applyState(const PluginHost& host, const Options& options, std::string& err
   const AEffect* effect = host.effect();
   if (!options.loadBank.empty()) {
     fxbank::BankFile bank;
-    if (!fxbank::readBankFile(options.loadBank, bank, error)) return false;
+    // Only the programs the plug-in has are kept: a bank may announce millions.
+    const size_t keep = static_cast<size_t>(effect->numPrograms > 0 ? effect->numPrograms : 1);
+    if (!fxbank::readBankFile(options.loadBank, bank, error, keep)) return false;
     if (!fxbank::applyBank(host, bank, error)) {
       error = "bank " + options.loadBank + ": " + error;
       return false;
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
   double rate = options.rate;
   if (options.wantsRender() && !renderRate(options, rate, error)) return fail(error);
   options.rate = rate;
+  // A length the options ask for that gives no frame or an absurd count is a usage error.
+  int64_t frames = 0;
+  if (options.wantsRender() && (options.inFile.empty() || options.seconds >= 0 || options.bars >= 0) &&
+      !renderFrames(options, rate, -1, frames, error))
+    return fail(error, 2);
 
   struct stat status;
   if (stat(options.plugin.c_str(), &status) != 0 || !S_ISREG(status.st_mode))

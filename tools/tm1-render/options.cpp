@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -257,6 +258,49 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (options.seconds >= 0 && options.bars >= 0) {
     error = "--seconds and --bars exclude each other";
+    return false;
+  }
+  return true;
+}
+
+// A number as a person wrote it: 1e-300, not 0.000000.
+static std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+bool renderFrames(const Options& options, double rate, int64_t fileFrames, int64_t& frames,
+                  std::string& error) {
+  constexpr double kMaxFrames = 17179869184.0;  // 2^34
+  double length = -1;  // frames, before rounding; -1: the input file's length
+  std::string what;
+  if (options.seconds >= 0) {
+    length = options.seconds * rate;
+    what = "--seconds " + shortNumber(options.seconds);
+  } else if (options.bars >= 0) {
+    length = options.bars * 4 * 60.0 / options.tempo * rate;
+    what = "--bars " + shortNumber(options.bars) + " at --tempo " + shortNumber(options.tempo);
+  } else if (fileFrames < 0) {
+    length = 4 * 4 * 60.0 / options.tempo * rate;  // four bars of the signal
+    what = "four bars at --tempo " + shortNumber(options.tempo);
+  }
+  if (length < 0) {
+    frames = fileFrames;
+  } else {
+    // Computed in double precision first: an infinite or huge length never reaches llround.
+    if (!(length >= 0.5)) {
+      error = what + " gives no frame to render";
+      return false;
+    }
+    if (!(length <= kMaxFrames)) {
+      error = what + " would render more than 2^34 frames";
+      return false;
+    }
+    frames = std::llround(length);
+  }
+  if (frames > static_cast<int64_t>(kMaxFrames)) {
+    error = "the render would be longer than 2^34 frames";
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 // The command line of tm1-render.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,9 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
 const char* usageText();
+
+// The frames a render of the options takes at rate: --seconds, --bars at the tempo, the input's
+// fileFrames (-1: no input file), or four bars of a signal. False with a usage error when the
+// length the options ask for gives no frame or more than 2^34 (a tempo of 1e-300, say).
+bool renderFrames(const Options& options, double rate, int64_t fileFrames, int64_t& frames,
+                  std::string& error);

@@ -126,17 +126,12 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
               " Hz, not at " + std::to_string(static_cast<long>(options.rate)) + " Hz (no resampling)";
       return false;
     }
-    totalFrames = source.fileFrames();
   } else {
     source.useSignal(options.signal == Signal::none ? Signal::tone : options.signal, rate);
-    totalFrames = std::llround(4 * 4 * 60.0 / options.tempo * rate);  // four bars
   }
-  if (options.seconds >= 0) totalFrames = std::llround(options.seconds * rate);
-  if (options.bars >= 0) totalFrames = std::llround(options.bars * 4 * 60.0 / options.tempo * rate);
-  if (totalFrames > (int64_t(1) << 34)) {
-    error = "the render would be longer than 2^34 frames";
+  if (!renderFrames(options, rate, options.inFile.empty() ? -1 : source.fileFrames(),
+                    totalFrames, error))
     return false;
-  }
 
   const int inputs = std::max(effect->numInputs, 0);
   const int outputs = std::max(effect->numOutputs, 0);

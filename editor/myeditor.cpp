@@ -1,0 +1,5 @@
+#include "editor/myeditor.h"
+
+myEditor::myEditor(AudioEffect* effect) : xmlGuiEditor(effect) {}
+
+myEditor::~myEditor() {}

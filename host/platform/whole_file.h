@@ -1,0 +1,29 @@
+// Reading a whole file that comes from outside (a bank, a skin, a bitmap, a wizard file) into
+// memory. The file is opened without blocking, and anything that is not a regular file (a FIFO,
+// a device, a folder) is refused before a byte is read, so that a stray special file where a
+// bank or a skin is expected cannot hang the host. The size is checked against the caller's
+// limit before anything is allocated.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+enum class WholeFileStatus {
+  kRead,         // out holds the whole file
+  kCannotOpen,   // missing, or not allowed
+  kNotRegular,   // a FIFO, device, socket or folder
+  kTooLarge,     // larger than the caller's limit
+  kReadFailed,   // an error while reading
+  kOutOfMemory,  // no memory for its contents
+};
+
+// Opens the regular file at path for reading, with the same refusals (kCannotOpen, kNotRegular,
+// kReadFailed into *status); the descriptor reads blocking from then on. -1 when refused.
+int openRegularFile(const char* path, WholeFileStatus* status);
+
+// Reads the regular file at path, at most maxSize bytes, into out (replaced; empty on failure).
+WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out);
+
+// Reads the first bytes of the regular file at path, at most size of them, into out; *got is
+// how many were read. The same refusals as readWholeFile, without reading the rest.
+WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size, size_t* got);

@@ -1,0 +1,23 @@
+// Reads and writes of values that one thread changes while another reads them: the live bank
+// (parameter values, names and pattern records), which the audio thread plays while host and
+// editor threads write it in place. Each access is a relaxed atomic access to the value itself,
+// so the records keep the plain fixed layout that the host's chunk is made of. On x86-64 a
+// relaxed load or store of a float or a byte is the plain instruction: the audio side pays
+// nothing for it.
+#pragma once
+
+namespace shared {
+
+template <typename T>
+inline T load(const T& value) {
+  T result;
+  __atomic_load(&value, &result, __ATOMIC_RELAXED);
+  return result;
+}
+
+template <typename T>
+inline void store(T& target, T value) {
+  __atomic_store(&target, &value, __ATOMIC_RELAXED);
+}
+
+}  // namespace shared

@@ -1,0 +1,82 @@
+// What one read of a skin document works with: the per-load context (bitmap cache, parent window,
+// skin file and folder, constants) and the attribute list of one element.
+#pragma once
+
+#include <cstdint>
+
+#include "base/expression.h"
+#include "base/growable_array.h"
+#include "base/paths.h"
+
+struct XmlNode;
+
+namespace VSTGUI {
+class CBitmap;
+}
+
+// One attribute of an element: name and value, zero-filled before copying.
+struct SkinAttributeRecord {
+  char name[64];
+  char value[128];
+};
+static_assert(sizeof(SkinAttributeRecord) == 192, "attribute records are 192 bytes");
+
+// The attributes of one skin element, in document order, with its text and the element itself
+// (for the elements that read child elements).
+struct SkinAttributes {
+  // Fills the records from the element. An attribute whose name or value does not fit its field
+  // is left out, reported as "Attribute %s of object %s is too long" (caption "Skin Error"), so
+  // that a cut value can never be read as a different number or file name.
+  explicit SkinAttributes(const XmlNode* node);
+
+  // The value of the first attribute called name (any letter case), or null when there is none.
+  // With a null name: the element's text (null when it has none).
+  const char* find(const char* name) const;
+
+  GrowableArray<SkinAttributeRecord> records;
+  const char* text = nullptr;
+  const XmlNode* element = nullptr;
+};
+
+// One bitmap of the load's cache.
+struct SkinBitmapRecord {
+  char fileName[kMaxPath];
+  VSTGUI::CBitmap* bitmap;
+};
+
+// The context of one load of the document. Discarding it drops the cache's reference to every
+// cached bitmap.
+class SkinContext {
+ public:
+  SkinContext();
+  ~SkinContext();
+  SkinContext(const SkinContext&) = delete;
+  SkinContext& operator=(const SkinContext&) = delete;
+
+  // The bitmap for a file name relative to the skin folder, loaded once per load and found again
+  // by name (any letter case); never null. A name that cannot be loaded gives an empty bitmap
+  // (0 x 0) without a message. Names are resolved inside the skin folder only: an absolute name
+  // or one with a ".." component is a file that cannot be loaded. A file whose picture is larger
+  // than a bitmap may be, or that would take the load's bitmaps beyond pixelBudget in total,
+  // is not loaded either, and that is reported (caption "Skin Error").
+  VSTGUI::CBitmap* getSkinBitmap(const char* fileName);
+
+  GrowableArray<SkinBitmapRecord> bitmapCache;
+  void* parentWindow = nullptr;
+  char skinFile[kMaxPath] = {};
+  char skinFolder[kMaxPath] = {};
+  bool backgroundOnly = false;
+  SymbolTable constants;
+
+  // The pixels of every bitmap loaded in this load; a skin may not load more than pixelBudget
+  // (kMaxSkinPixels: 256 MB of pictures).
+  static constexpr long long kMaxSkinPixels = 64LL * 1024 * 1024;
+  long long pixelBudget = kMaxSkinPixels;
+  long long loadedPixels = 0;
+  // A control element met without a frame has been reported in this load.
+  bool missingFrameReported = false;
+};
+
+// Whether a bitmap name from a skin stays inside the skin folder: not empty, not absolute, and
+// without a ".." component (either separator counts, as skins are written on both systems).
+bool isSkinRelativeName(const char* fileName);

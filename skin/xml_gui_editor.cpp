@@ -1,0 +1,340 @@
+#include "skin/xml_gui_editor.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/xml_reader.h"
+#include "controls/cdisplay.h"
+#include "controls/cparamdisplaylink.h"
+#include "host/gui/ccontrolstyle.h"
+#include "host/gui/cframe.h"
+#include "host/gui/coptionmenu.h"
+#include "host/platform/message_box.h"
+#include "host/vst/audioeffect.h"
+#include "skin/same_name.h"
+#include "skin/skin_build.h"
+#include "skin/skin_locator.h"
+
+using namespace VSTGUI;
+
+namespace {
+
+CControl* controlAt(CFrame* frame, long index) {
+  return dynamic_cast<CControl*>(frame->getView(index));
+}
+
+long entryCount(CControl* control) {
+  COptionMenu* menu = dynamic_cast<COptionMenu*>(control);
+  return menu ? menu->getNbEntries() : 0;
+}
+
+// The entry index that shows value v in a stepped menu of count entries.
+float steppedValue(long count, float v) {
+  return static_cast<float>(skinWhole(static_cast<double>(count - 1) * v + 0.5));
+}
+
+}  // namespace
+
+// ---- Life
+
+xmlGuiEditor::xmlGuiEditor(AudioEffect* effect)
+    : AEffGUIEditor(effect), editorThread(std::this_thread::get_id()) {
+  // Every skin bitmap is keyed on pure green: white with its red and blue taken away.
+  kTransparentCColor.red = 0;
+  kTransparentCColor.blue = 0;
+  lockSwitch = 0;
+  loadSkin(nullptr, true);
+}
+
+xmlGuiEditor::~xmlGuiEditor() {}
+
+bool xmlGuiEditor::open(void* ptr) {
+  editorThread = std::this_thread::get_id();
+  if (frame) close();  // a host that opens twice gets one frame
+  AEffGUIEditor::open(ptr);
+  linkDisplays.clear();
+  updatePairs.clear();
+  steppedIds.clear();
+  skinNames.clear();
+  wizardEntries.clear();
+  wizardCount = 0;
+  aboutCount = 0;
+  hoverDisplay = nullptr;
+  // What other threads noted while the editor was closed is read afresh by the build.
+  foreignChanges = 0;
+  const bool ok = loadSkin(ptr, false);
+  redrawRead = 0;
+  redrawWrite = 0;
+  return ok;
+}
+
+void xmlGuiEditor::close() {
+  AEffGUIEditor::close();
+  // The frame took the background bitmap and the views with it.
+  skinBackground = nullptr;
+  hoverDisplay = nullptr;
+}
+
+// ---- The document
+
+bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
+  SkinContext context;
+  locateSkin(context, parentWindow, backgroundOnly, *this);
+  lockedViews.clear();
+  XmlNode* document = parseXmlFile(context.skinFile);
+  if (!document) {
+    showMessage("Missing file", context.skinFile);
+    return false;
+  }
+  if (!sameName(document->name, "GUI")) {
+    showMessage("XML error", "<GUI> node missing");
+    freeXmlTree(document);
+    return false;
+  }
+  for (const XmlNode* element = document->children; element; element = element->next) {
+    if (backgroundOnly) {
+      if (!sameName(element->name, "background")) continue;
+      SkinAttributes attributes(element);
+      createSkinElement(element->name, attributes, context);
+      continue;
+    }
+    SkinAttributes attributes(element);
+    const long before = frame ? frame->getNbViews() : 0;
+    createSkinElement(element->name, attributes, context);
+    if (frame && frame->getNbViews() != before && lockSwitch != 0)
+      for (long i = before; i < frame->getNbViews(); i++) lockedViews.append(frame->getView(i));
+  }
+  freeXmlTree(document);
+  // The bitmap of a background-only load goes with its context.
+  if (backgroundOnly) skinBackground = nullptr;
+  return true;
+}
+
+int32_t xmlGuiEditor::createSkinElement(const char* name, SkinAttributes& attributes,
+                                        SkinContext& context) {
+  return SkinBuild::create(*this, name, attributes, context);
+}
+
+void xmlGuiEditor::addSkinName(const char* name) {
+  SkinName record;
+  std::memset(&record, 0, sizeof record);
+  std::snprintf(record.name, sizeof record.name, "%s", name ? name : "");
+  skinNames.append(record);
+}
+
+// ---- Lookups
+
+long xmlGuiEditor::parameterCount() const { return effect ? effect->getAeffect()->numParams : 0; }
+
+CControl* xmlGuiEditor::findControl(long id) const {
+  if (!frame) return nullptr;
+  for (long i = 0, n = frame->getNbViews(); i < n; i++) {
+    CControl* control = controlAt(frame, i);
+    if (control && control->getTag() == id) return control;
+  }
+  return nullptr;
+}
+
+// Only an option menu can be stepped: an id moved onto another kind of control by
+// retargetControls does not make that control count entries.
+bool xmlGuiEditor::isSteppedControl(CControl* control) const {
+  if (!dynamic_cast<COptionMenu*>(control)) return false;
+  for (int32_t id : steppedIds)
+    if (id == control->getTag()) return true;
+  return false;
+}
+
+int xmlGuiEditor::getRedrawQueueLength() const {
+  return (redrawWrite - redrawRead + kRedrawQueueSize) % kRedrawQueueSize;
+}
+
+void xmlGuiEditor::followUpdatePairs(long sourceId) {
+  for (const UpdatePair& pair : updatePairs) {
+    if (pair.source != sourceId) continue;
+    for (long i = 0, n = frame->getNbViews(); i < n; i++) {
+      CControl* control = controlAt(frame, i);
+      if (control && control->getTag() == pair.target) control->setDirty();
+    }
+  }
+}
+
+// ---- Values from the effect
+
+void xmlGuiEditor::parameterChanged(VstInt32 index, float value) {
+  if (onEditorThread()) {
+    setParameter(index, value);
+    queueParameterRedraw(index);
+  } else if (index >= 0 && index < 63) {
+    foreignChanges.fetch_or(1ull << index, std::memory_order_release);
+  }
+}
+
+void xmlGuiEditor::programChanged(float patternValue) {
+  if (onEditorThread()) {
+    setParameter(-1, 0.f);
+    setParameter(0, patternValue);
+  } else {
+    foreignChanges.fetch_or(kRefreshAllBit | 1ull, std::memory_order_release);
+  }
+}
+
+void xmlGuiEditor::takeForeignChanges() {
+  const uint64_t changes = foreignChanges.exchange(0, std::memory_order_acquire);
+  if (!changes || !effect) return;
+  if (changes & kRefreshAllBit) setParameter(-1, 0.f);
+  for (VstInt32 index = 0; index < 63; index++) {
+    if (!(changes & (1ull << index))) continue;
+    setParameter(index, effect->getParameter(index));
+    queueParameterRedraw(index);
+  }
+}
+
+void xmlGuiEditor::setParameter(VstInt32 index, float value) {
+  if (!frame) return;
+  const bool all = index == -1;
+  bool handled = all;
+  const long count = parameterCount();
+  for (long i = 0, n = frame->getNbViews(); i < n; i++) {
+    CControl* control = controlAt(frame, i);
+    if (!control) continue;
+    const long id = control->getTag();
+    if (id < 0 || id >= count || (!all && id != index)) continue;
+    handled = true;
+    const float v = all ? effect->getParameter(static_cast<VstInt32>(id)) : value;
+    for (CParamDisplayLink* link : linkDisplays) {
+      if (link->getLinkedParameter() == id) {
+        link->setDirty();
+        break;
+      }
+    }
+    control->setValue(isSteppedControl(control) ? steppedValue(entryCount(control), v) : v);
+    control->setDirty();
+    postUpdate();
+    if (!all) followUpdatePairs(id);
+  }
+  if (!handled) onUnboundParameter(index, value);
+  if (all) onUnboundParameter(-1, 0.f);
+  postUpdate();
+}
+
+// The ring has one writer and one reader, both on the editor thread (changes from other threads
+// reach it through takeForeignChanges). A repeat of the index still waiting last is dropped.
+void xmlGuiEditor::queueParameterRedraw(VstInt32 index) {
+  if (!frame) return;
+  const int32_t w = redrawWrite;
+  if ((w + 1) % kRedrawQueueSize == redrawRead) return;  // full: 255 indices wait
+  if (w != redrawRead && redrawQueue[(w + kRedrawQueueSize - 1) % kRedrawQueueSize] == index)
+    return;
+  redrawQueue[w] = index;
+  redrawWrite = (w + 1) % kRedrawQueueSize;
+}
+
+// ---- Values from the controls
+
+void xmlGuiEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
+  if (!pControl) return;
+  const long id = pControl->getTag();
+  if (id >= 0 && id < parameterCount()) {
+    if (isSteppedControl(pControl)) {
+      const long k = entryCount(pControl) - 1;
+      if (k > 0)
+        effect->setParameterAutomated(static_cast<VstInt32>(id),
+                                      pControl->getValue() / static_cast<float>(k));
+    } else {
+      effect->setParameterAutomated(static_cast<VstInt32>(id), pControl->getValue());
+    }
+  } else if (id >= kFirstWizardId && id <= kLastWizardId) {
+    // A wizard preset: its settings go to the effect directly (the host is not told), then the
+    // menu shows its first entry again.
+    const long preset = skinWhole(pControl->getValue());
+    for (const WizardEntry& entry : wizardEntries)
+      if (entry.wizardNumber == id - kFirstWizardId && entry.presetNumber == preset)
+        effect->setParameter(entry.parameterIndex, entry.value);
+    pControl->setValue(0);
+  } else if (id == kSkinSelectorId) {
+    // The skin chosen keeps showing; remembering the choice is left to the skin selector's code.
+  } else {
+    onCommandControl(pContext, pControl);
+  }
+  if (frame) followUpdatePairs(id);
+  drawViewNow(pControl, pContext);
+}
+
+// ---- Idle
+
+void xmlGuiEditor::idle() {
+  editorThread = std::this_thread::get_id();
+  takeForeignChanges();
+  AEffGUIEditor::idle();
+  if (!frame) return;
+
+  // One index from the redraw queue.
+  if (redrawRead != redrawWrite) {
+    const int32_t index = redrawQueue[redrawRead];
+    if (CControl* control = findControl(index)) {
+      if (index < 0 || index >= parameterCount() ||
+          control->getValue() == effect->getParameter(index))
+        control->setDirty();
+    }
+    redrawRead = (redrawRead + 1) % kRedrawQueueSize;
+  }
+
+  for (CParamDisplayLink* link : linkDisplays) link->refreshLinkedValue();
+
+  if (hoverDisplay) {
+    // The control being edited while the left button is down, else the one under the mouse.
+    // (The buttons are asked for only when there is an edit view: each question is a round trip
+    // to the window system.)
+    CView* view = nullptr;
+    if (frame->getEditView() && (frame->getCurrentMouseButtons() & kLButton))
+      view = frame->getEditView();
+    else
+      view = frame->getCurrentView();
+    CControl* control = dynamic_cast<CControl*>(view);
+    if (control && control->getTag() >= 0 && control->getTag() < parameterCount()) {
+      char text[kMaxPath] = {};
+      effect->getParameterDisplay(static_cast<VstInt32>(control->getTag()), text);
+      text[kMaxPath - 1] = 0;
+      hoverDisplay->setText(text);
+      postUpdate();
+    } else {
+      hoverDisplay->setText("");
+    }
+  }
+}
+
+// ---- For derived editors
+
+void xmlGuiEditor::retargetControls(long oldId, long newId) {
+  if (!frame) return;
+  for (long i = 0; i < frame->getNbViews(); i++) {
+    CControl* control = controlAt(frame, i);
+    if (!control || control->getTag() != oldId) continue;
+    bool locked = false;
+    for (CView* view : lockedViews) locked = locked || view == control;
+    for (int32_t& id : steppedIds)
+      if (id == oldId) id = static_cast<int32_t>(newId);
+    if (locked) continue;
+    control->setTag(newId);
+    const float p = effect ? effect->getParameter(static_cast<VstInt32>(newId)) : 0.f;
+    control->setValue(isSteppedControl(control) ? steppedValue(entryCount(control), p) : p);
+    control->setDirty();
+  }
+  for (CParamDisplayLink* link : linkDisplays) {
+    if (link->getLinkedParameter() != oldId) continue;
+    link->setLinkedParameter(newId);
+    link->setDirty();
+  }
+}
+
+void xmlGuiEditor::fillOptionMenu(COptionMenu* menu, long id) {
+  if (!menu) return;
+  COptionMenu* sub = new COptionMenu(CRect(0, 0, 0, 0), this, 444, nullptr, nullptr, 0);
+  sub->addEntry("Subby", 10);
+  sub->addEntry("Subby2", 11);
+  static const char* const kEntries[] = {"You", "must", "add", "your", "menu", "handler"};
+  for (long i = 0; i < 6; i++) menu->addEntry(kEntries[i], i + 1);
+  menu->addEntry(sub, "sub");
+  sub->forget();  // the menu holds it now
+  menu->setValue(0);
+}

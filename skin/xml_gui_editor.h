@@ -1,0 +1,185 @@
+// The editor base of the plug-in: an editor whose window content is built at run time from a skin
+// (a folder holding skin.xml and the bitmaps it names). At construction the document is read for
+// its background only, which fixes the window size reported to the host; every open reads it
+// again and builds the frame and every control. Between the controls and the effect it carries
+// values both ways: a control the user moves becomes an automated parameter change, a parameter
+// set elsewhere reaches the controls bound to it, and idle redraws what changed.
+//
+// Derived editors extend it through the virtual hooks below (onUnboundParameter,
+// onCommandControl, onMeterCreated, fillOptionMenu, createSkinElement, queueParameterRedraw,
+// retargetControls).
+//
+// Threads. Open, close, idle and valueChanged run on the host's editor thread. The effect reports
+// its parameter changes through parameterChanged and programChanged, which may be called on any
+// thread (hosts set parameters from their audio thread, and MIDI notes do so inside processing):
+// on the editor thread they update the controls at once; on any other thread they only note the
+// index in an atomic set that the next idle works through, so that no other thread ever touches
+// a view, which the editor thread may be deleting.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "base/growable_array.h"
+#include "base/paths.h"
+#include "host/gui/cview.h"
+#include "host/vst/aeffguieditor.h"
+#include "skin/skin_context.h"
+
+namespace VSTGUI {
+class CKnob;
+class COptionMenu;
+class CParamDisplay;
+class CSlider;
+class CVuMeter;
+}  // namespace VSTGUI
+class CParamDisplayLink;
+class CDisplay;
+
+// One preset setting of a wizard menu.
+struct WizardEntry {
+  int16_t wizardNumber;
+  int16_t presetNumber;
+  int32_t parameterIndex;
+  float value;
+};
+static_assert(sizeof(WizardEntry) == 12, "wizard entries are 12 bytes");
+
+// A redraw link: views with the target id are redrawn when the source id changes.
+struct UpdatePair {
+  int32_t source;
+  int32_t target;
+};
+
+struct SkinName {
+  char name[kMaxPath];
+};
+
+class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
+ public:
+  // Control ids the engine reserves.
+  static constexpr long kHoverDisplayId = 980;
+  static constexpr long kSkinSelectorId = 999;
+  static constexpr long kFirstWizardId = 1000;
+  static constexpr long kLastWizardId = 1003;
+  static constexpr long kFirstAboutId = 1020;
+  static constexpr int kMaxAboutViews = 4;
+  static constexpr int kRedrawQueueSize = 256;
+
+  // Reads the background of the skin to learn the window size. The toolkit's transparent key
+  // colour becomes pure green for every bitmap made from then on.
+  explicit xmlGuiEditor(AudioEffect* effect);
+  ~xmlGuiEditor() override;
+
+  // Builds the frame and every control of the skin in the host's window. True when the document
+  // was read and has its GUI element, whatever happened to single elements.
+  bool open(void* ptr) override;
+  // Deletes the frame and its views.
+  void close() override;
+  // Draws what is dirty, takes one index from the redraw queue, lets linked displays compare
+  // their parameters and fills the hover display.
+  void idle() override;
+  // A parameter was set (index -1: refresh every control from the effect). Editor thread only;
+  // the effect calls parameterChanged and programChanged instead.
+  void setParameter(VstInt32 index, float value) override;
+
+  // From the effect, on any thread: a parameter was set to value (already within 0..1): the
+  // editor's setParameter, then queueParameterRedraw.
+  void parameterChanged(VstInt32 index, float value);
+  // From the effect, on any thread: a program was selected whose Pattern value is patternValue:
+  // setParameter(-1, 0), then setParameter(0, patternValue).
+  void programChanged(float patternValue);
+
+  // A user's change of a control.
+  void valueChanged(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) override;
+
+  // ---- Hooks for derived editors.
+  // A parameter that no control shows was set; (-1, 0) after a refresh of every control.
+  virtual void onUnboundParameter(VstInt32 index, float value) {}
+  // A control whose id is no parameter, no wizard menu and not the skin selector changed.
+  virtual void onCommandControl(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) {}
+  // A vumeter element built a meter (it is in the frame already).
+  virtual void onMeterCreated(long id, VSTGUI::CVuMeter* meter) {}
+  // Fills an option menu written without entries; the default adds placeholder entries.
+  virtual void fillOptionMenu(VSTGUI::COptionMenu* menu, long id);
+  // Builds one element of the skin: 0 after an error, -1 for a name it does not handle, another
+  // value otherwise. The default is the control factory.
+  virtual int32_t createSkinElement(const char* name, SkinAttributes& attributes,
+                                    SkinContext& context);
+  // Puts a parameter index into the redraw queue (editor thread).
+  virtual void queueParameterRedraw(VstInt32 index);
+  // Moves the unlocked controls of one id to another, and the displays linked to it.
+  virtual void retargetControls(long oldId, long newId);
+
+  // ---- Used by the control factory and derived editors.
+  // Reads the skin: background only (at construction: the window size) or the full build.
+  bool loadSkin(void* parentWindow, bool backgroundOnly);
+  void addSkinName(const char* name);
+  // True for an option menu whose value is an entry index of a parameter (its id is in
+  // steppedIds).
+  bool isSteppedControl(VSTGUI::CControl* control) const;
+  // The shared attributes of several elements (object name for the messages).
+  void applyDefaultValue(const char* objectName, SkinAttributes& attributes,
+                         VSTGUI::CControl* control, SkinContext& context);
+  void applyFineStep(const char* objectName, SkinAttributes& attributes, VSTGUI::CSlider* slider,
+                     SkinContext& context);
+  void applyFineStep(const char* objectName, SkinAttributes& attributes, VSTGUI::CKnob* knob,
+                     SkinContext& context);
+  void applyDisplayStyle(VSTGUI::CParamDisplay* display, const char* objectName,
+                         SkinAttributes& attributes, SkinContext& context);
+
+  // The first control of the frame with the id, or null (also without a frame).
+  VSTGUI::CControl* findControl(long id) const;
+  // The effect's number of parameters: ids below it are parameters.
+  long parameterCount() const;
+
+  // What the engine knows of the views (rebuilt at every open; dead after close).
+  VSTGUI::CBitmap* getSkinBackground() const { return skinBackground; }
+  const GrowableArray<CParamDisplayLink*>& getLinkDisplays() const { return linkDisplays; }
+  const GrowableArray<UpdatePair>& getUpdatePairs() const { return updatePairs; }
+  const GrowableArray<int32_t>& getSteppedIds() const { return steppedIds; }
+  const GrowableArray<VSTGUI::CView*>& getLockedViews() const { return lockedViews; }
+  const GrowableArray<SkinName>& getSkinNames() const { return skinNames; }
+  const GrowableArray<WizardEntry>& getWizardEntries() const { return wizardEntries; }
+  CDisplay* getHoverDisplay() const { return hoverDisplay; }
+  int getAboutCount() const { return aboutCount; }
+  VSTGUI::CView* getAboutView(int k) const {
+    return k >= 0 && k < aboutCount ? aboutViews[k] : nullptr;
+  }
+  double getLockSwitch() const { return lockSwitch; }
+  int getRedrawQueueLength() const;
+
+ protected:
+  // Marks dirty every view whose id is a target of a pair with this source.
+  void followUpdatePairs(long sourceId);
+  // Works through the parameter changes noted from other threads.
+  void takeForeignChanges();
+  bool onEditorThread() const { return std::this_thread::get_id() == editorThread.load(); }
+
+  VSTGUI::CBitmap* skinBackground = nullptr;
+  GrowableArray<CParamDisplayLink*> linkDisplays;
+  GrowableArray<UpdatePair> updatePairs;
+  int32_t redrawQueue[kRedrawQueueSize] = {};
+  int32_t redrawRead = 0;
+  int32_t redrawWrite = 0;
+  GrowableArray<int32_t> steppedIds;
+  int32_t wizardCount = 0;
+  GrowableArray<WizardEntry> wizardEntries;
+  int32_t aboutCount = 0;
+  VSTGUI::CView* aboutViews[kMaxAboutViews] = {};
+  GrowableArray<SkinName> skinNames;
+  CDisplay* hoverDisplay = nullptr;
+  double lockSwitch = 0;
+  GrowableArray<VSTGUI::CView*> lockedViews;
+
+ private:
+  friend struct SkinBuild;  // the control factory fills the lists above
+
+  // The thread that constructed, opened or last idled the editor.
+  std::atomic<std::thread::id> editorThread;
+  // Parameter changes from other threads: bit i for parameter i, kRefreshAllBit for a program
+  // change.
+  std::atomic<uint64_t> foreignChanges{0};
+  static constexpr uint64_t kRefreshAllBit = 1ull << 63;
+};

@@ -1,0 +1,43 @@
+// The effect with its editor: the has-editor flag, the window size from the skin, parameter and
+// program changes reaching the skin's controls, values pinned to 0..1 on the way.
+#include <gtest/gtest.h>
+
+#include "plugin/vstxsynth.h"
+#include "tests/skin/skin_test_rig.h"
+
+using namespace skintest;
+
+TEST(EffectEditor, ParametersAndProgramsReachTheSkin) {
+  SkinRig r;
+  r.writeBmp("bg.bmp", 300, 120, rgb(5, 5, 5));
+  r.writeSkin(
+      "<background filename=\"bg.bmp\"/>"
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<optionmenu x=\"30\" y=\"0\" w=\"60\" h=\"12\" id=\"4\"><list><entry>OFF</entry>"
+      "<entry>Pattern</entry><entry>Quarter</entry><entry>Octave</entry></list></optionmenu>");
+  VstXSynth fx(&recordingHost);
+  AEffect* e = fx.getAeffect();
+  EXPECT_TRUE(e->flags & effFlagsHasEditor);
+  ERect* rect = nullptr;
+  ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0), 1);
+  EXPECT_EQ(rect->right, 300);
+  EXPECT_EQ(rect->bottom, 120);
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+  CFrame* frame = dynamic_cast<xmlGuiEditor*>(fx.getEditor())->getFrame();
+  ASSERT_NE(frame, nullptr);
+  auto* knob = dynamic_cast<CControl*>(frame->getView(0));
+  auto* snap = dynamic_cast<COptionMenu*>(frame->getView(1));
+  EXPECT_FLOAT_EQ(knob->getValue(), 0.75f);  // the default program's Dry/Wet
+
+  e->setParameter(e, 1, 3.f);  // pinned to 1 before it reaches the editor
+  EXPECT_FLOAT_EQ(knob->getValue(), 1.f);
+  e->setParameter(e, 4, 0.7f);
+  EXPECT_FLOAT_EQ(snap->getValue(), 2.f);  // trunc(0.7 * 3 + 0.5)
+
+  fx.setProgram(1);  // still the default values: every control follows
+  EXPECT_FLOAT_EQ(knob->getValue(), 0.75f);
+  EXPECT_FLOAT_EQ(snap->getValue(), 0.f);
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+  e->setParameter(e, 1, 0.2f);  // closed: nothing to update
+  e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
+}

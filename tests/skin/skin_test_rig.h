@@ -1,0 +1,216 @@
+// The skin tests' rig: a scratch data folder that the skins-folder lookup finds, skin documents
+// and BMP files written by the test, an effect with eight parameters that notifies its editor as
+// the plug-in's does, an editor that records its hooks, and a sink that records every message.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gui/vstgui.h"
+#include "host/platform/message_box.h"
+#include "host/vst/audioeffectx.h"
+#include "skin/xml_gui_editor.h"
+
+namespace skintest {
+
+using namespace VSTGUI;
+
+struct Message {
+  std::string caption, text;
+};
+inline std::vector<Message>& messages() {
+  static std::vector<Message> m;
+  return m;
+}
+inline void recordMessage(const char* caption, const char* text) {
+  messages().push_back(Message{caption, text});
+}
+inline std::vector<std::string> messageTexts() {
+  std::vector<std::string> out;
+  for (const Message& m : messages()) out.push_back(m.caption + ": " + m.text);
+  return out;
+}
+
+struct HostCall {
+  VstInt32 opcode, index;
+  float value;
+};
+inline std::vector<HostCall>& hostCalls() {
+  static std::vector<HostCall> calls;
+  return calls;
+}
+inline VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+                               float opt) {
+  hostCalls().push_back(HostCall{opcode, index, opt});
+  return opcode == audioMasterVersion ? 2300 : 0;
+}
+inline std::vector<HostCall> automations() {
+  std::vector<HostCall> out;
+  for (const HostCall& c : hostCalls())
+    if (c.opcode == audioMasterAutomate) out.push_back(c);
+  return out;
+}
+
+// Eight parameters whose display texts are "v=" and the value with two decimals; every change
+// reaches the editor as the plug-in's own setParameter hands it over.
+class SkinEffect : public AudioEffectX {
+ public:
+  SkinEffect() : AudioEffectX(recordingHost, 1, 8) {}
+  void setParameter(VstInt32 index, float v) override {
+    if (index < 0 || index >= 8) return;
+    values[index] = v;
+    if (skinEditor) skinEditor->parameterChanged(index, v);
+  }
+  float getParameter(VstInt32 index) override {
+    return index >= 0 && index < 8 ? values[index].load() : 0.f;
+  }
+  void getParameterDisplay(VstInt32 index, char* text) override {
+    text[0] = 0;
+    if (index >= 0 && index < 8)
+      std::snprintf(text, 24, "v=%.2f", static_cast<double>(values[index].load()));
+  }
+  // Atomic, so that tests may set parameters from another thread while the editor reads them.
+  std::atomic<float> values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  xmlGuiEditor* skinEditor = nullptr;
+};
+
+class RecordingEditor : public xmlGuiEditor {
+ public:
+  using xmlGuiEditor::xmlGuiEditor;
+  void onUnboundParameter(VstInt32 index, float value) override {
+    unbound.push_back({index, value});
+  }
+  void onCommandControl(CDrawContext*, CControl* c) override { commands.push_back(c->getTag()); }
+  void onMeterCreated(long id, CVuMeter* meter) override { meters.push_back(id); }
+  struct Unbound {
+    VstInt32 index;
+    float value;
+  };
+  std::vector<Unbound> unbound;
+  std::vector<long> commands;
+  std::vector<long> meters;
+};
+
+// A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y).
+inline std::string bmpBytes(long w, long h, const std::function<CColor(long, long)>& colour) {
+  const long row = (w * 3 + 3) / 4 * 4;
+  std::string b(54 + static_cast<size_t>(row * h), '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  b[26] = 1;
+  b[28] = 24;
+  for (long y = 0; y < h; y++)
+    for (long x = 0; x < w; x++) {
+      const CColor c = colour(x, y);
+      const size_t at = 54 + static_cast<size_t>((h - 1 - y) * row + x * 3);
+      b[at] = static_cast<char>(c.blue);
+      b[at + 1] = static_cast<char>(c.green);
+      b[at + 2] = static_cast<char>(c.red);
+    }
+  return b;
+}
+
+inline CColor rgb(int r, int g, int b) {
+  return MakeCColor(static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                    static_cast<unsigned char>(b), 0);
+}
+
+// A scratch folder D made the only entry of XDG_DATA_DIRS, with the default skin's folder
+// D/Vantrel/TM1/Skins/skin; removed again at the end, the old value restored. Messages are
+// recorded from construction on.
+class SkinRig {
+ public:
+  SkinRig() {
+    char pattern[] = "/tmp/tm1-skin-test-XXXXXX";
+    root = mkdtemp(pattern);
+    skin = root + "/Vantrel/TM1/Skins/skin";
+    std::filesystem::create_directories(skin);
+    if (const char* old = std::getenv("XDG_DATA_DIRS")) {
+      hadOld = true;
+      oldValue = old;
+    }
+    setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    messages().clear();
+    hostCalls().clear();
+    previousSink = setMessageSink(&recordMessage);
+  }
+  ~SkinRig() {
+    effect.reset();
+    setMessageSink(previousSink);
+    if (hadOld)
+      setenv("XDG_DATA_DIRS", oldValue.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_DIRS");
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  void writeFile(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path p = std::filesystem::path(skin) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  void writeBmp(const std::string& name, long w, long h, CColor c) {
+    writeFile(name, bmpBytes(w, h, [c](long, long) { return c; }));
+  }
+  // skin.xml holding the elements given inside <GUI>.
+  void writeSkin(const std::string& elements) {
+    writeFile("skin.xml", "<GUI>" + elements + "</GUI>");
+  }
+
+  // The effect and its editor, constructed now (the editor reads the background).
+  RecordingEditor* makeEditor() {
+    effect.reset(new SkinEffect);
+    editor = new RecordingEditor(effect.get());  // owned by the effect
+    effect->skinEditor = editor;
+    return editor;
+  }
+  // A skin of a 200 x 100 background followed by elements, built into a headless frame.
+  CFrame* build(const std::string& elements, bool withBackground = true) {
+    writeBmp("bg.bmp", 200, 100, rgb(10, 20, 30));
+    writeSkin((withBackground ? "<background filename=\"bg.bmp\"/>" : "") + elements);
+    makeEditor();
+    messages().clear();
+    editor->open(nullptr);
+    frame = editor->getFrame();
+    if (frame) frame->setInputSource(&input);
+    return frame;
+  }
+  // The view at index of the frame, as T (null when it is not one).
+  template <class T>
+  T* view(long index) {
+    return frame ? dynamic_cast<T*>(frame->getView(index)) : nullptr;
+  }
+  void idle() {
+    effect->getAeffect()->dispatcher(effect->getAeffect(), effEditIdle, 0, 0, nullptr, 0);
+  }
+
+  std::string root, skin;
+  std::unique_ptr<SkinEffect> effect;
+  RecordingEditor* editor = nullptr;
+  CFrame* frame = nullptr;
+  CScriptedInput input;
+
+ private:
+  bool hadOld = false;
+  std::string oldValue;
+  MessageSink previousSink = nullptr;
+};
+
+}  // namespace skintest
