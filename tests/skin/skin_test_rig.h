@@ -3,6 +3,8 @@
 // the plug-in's does, an editor that records its hooks, and a sink that records every message.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +18,10 @@
 
 #include "host/gui/vstgui.h"
 #include "host/platform/message_box.h"
+#include "host/platform/platform_paths.h"
 #include "host/vst/audioeffectx.h"
 #include "skin/xml_gui_editor.h"
+#include "tests/common/test_platform.h"
 
 namespace skintest {
 
@@ -132,20 +136,41 @@ inline CColor rgb(int r, int g, int b) {
 }
 
 // A scratch folder D made the only entry of XDG_DATA_DIRS, with the default skin's folder
-// D/Vantrel/TM1/Skins/skin; removed again at the end, the old value restored. Messages are
+// D/Vantrel/TM1/Skins/skin; removed again at the end, the old value restored. On Windows the data
+// folder is the shell's machine-wide one and cannot be moved: the skin folder is made there, and a
+// skin already there (an installed product) is left alone and fails the test. Messages are
 // recorded from construction on.
 class SkinRig {
  public:
   SkinRig() {
-    char pattern[] = "/tmp/tm1-skin-test-XXXXXX";
-    root = mkdtemp(pattern);
+#if defined(_WIN32)
+    char shellFolder[1024] = "";
+    if (!findDataFolder("", shellFolder, sizeof shellFolder)) ADD_FAILURE() << "no data folder";
+    const std::filesystem::path skins =
+        std::filesystem::path(shellFolder) / "Vantrel" / "TM1" / "Skins";
+    skin = (skins / "skin").string();
+    // Rigs alive at the same time (one test may build several) share the one folder.
+    if (windowsRigs()++ == 0) {
+      if (std::filesystem::exists(skin)) {
+        ADD_FAILURE() << skin << " exists already; the tests leave an installed skin alone";
+        skin = (tm1test::makeTemporaryFolder("tm1-skin-test") / "skin").string();  // out of the way
+      } else {
+        for (std::filesystem::path p = skins; !std::filesystem::exists(p); p = p.parent_path())
+          windowsMade().insert(windowsMade().begin(), p.string());
+        windowsMade().push_back(skin);
+      }
+    }
+    std::filesystem::create_directories(skin);
+#else
+    root = tm1test::makeTemporaryFolder("tm1-skin-test").string();
     skin = root + "/Vantrel/TM1/Skins/skin";
     std::filesystem::create_directories(skin);
     if (const char* old = std::getenv("XDG_DATA_DIRS")) {
       hadOld = true;
       oldValue = old;
     }
-    setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    tm1test::setEnvironment("XDG_DATA_DIRS", root.c_str());
+#endif
     messages().clear();
     hostCalls().clear();
     previousSink = setMessageSink(&recordMessage);
@@ -153,12 +178,18 @@ class SkinRig {
   ~SkinRig() {
     effect.reset();
     setMessageSink(previousSink);
-    if (hadOld)
-      setenv("XDG_DATA_DIRS", oldValue.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_DIRS");
     std::error_code ignored;
+#if defined(_WIN32)
+    if (--windowsRigs() == 0) {
+      // The topmost folder made goes with everything in it (a test may write beside the skin).
+      std::vector<std::string>& made = windowsMade();
+      if (!made.empty()) std::filesystem::remove_all(made.front(), ignored);
+      made.clear();
+    }
+#else
+    tm1test::setEnvironment("XDG_DATA_DIRS", hadOld ? oldValue.c_str() : nullptr);
     std::filesystem::remove_all(root, ignored);
+#endif
   }
 
   void writeFile(const std::string& relative, const std::string& bytes) {
@@ -210,6 +241,17 @@ class SkinRig {
  private:
   bool hadOld = false;
   std::string oldValue;
+#if defined(_WIN32)
+  static int& windowsRigs() {
+    static int live = 0;
+    return live;
+  }
+  // The folders the first live rig made, outermost first; removed with the last rig.
+  static std::vector<std::string>& windowsMade() {
+    static std::vector<std::string> made;
+    return made;
+  }
+#endif
   MessageSink previousSink = nullptr;
 };
 
