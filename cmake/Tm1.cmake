@@ -22,7 +22,8 @@ function(tm1_add_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS};windows"
                          RESOURCE_LOCK windows_machine_state
-                         ENVIRONMENT "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                         ENVIRONMENT
+                         "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     return()
   endif()
   find_package(GTest REQUIRED)

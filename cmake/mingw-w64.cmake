@@ -16,7 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Debian installs wine64 in the wine library folder, not on PATH.
-find_program(TM1_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine NO_DEFAULT_PATH)
+find_program(TM1_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine
+             NO_DEFAULT_PATH)
 if(NOT TM1_WINE64)
   find_program(TM1_WINE64 NAMES wine64 wine)
 endif()

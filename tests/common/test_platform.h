@@ -40,7 +40,8 @@ inline std::filesystem::path makeTemporaryFolder(const std::string& prefix) {
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
   if (error) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path folder = base / (prefix + "-" + std::to_string(random() % 1000000000));
+    const std::filesystem::path folder =
+        base / (prefix + "-" + std::to_string(random() % 1000000000));
     if (std::filesystem::create_directory(folder, error)) return folder;
   }
   return {};

@@ -60,7 +60,9 @@ Bytes wavFile(const WavSpec& spec) {
     body.insert(body.end(), guidTail, guidTail + 14);
   }
   putTag(body, "data");
-  put(body, static_cast<uint32_t>(spec.declaredData >= 0 ? spec.declaredData : static_cast<int64_t>(spec.samples.size())), 4);
+  const int64_t dataSize =
+      spec.declaredData >= 0 ? spec.declaredData : static_cast<int64_t>(spec.samples.size());
+  put(body, static_cast<uint32_t>(dataSize), 4);
   body.insert(body.end(), spec.samples.begin(), spec.samples.end());
   Bytes file;
   putTag(file, "RIFF");

@@ -66,7 +66,8 @@ class WindowsEditor : public ::testing::Test {
   static uint32_t at(const std::vector<uint32_t>& pixels, int x, int y) {
     return pixels[static_cast<size_t>(y) * kWidth + x];
   }
-  static int whiteIn(const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom) {
+  static int whiteIn(const std::vector<uint32_t>& pixels, int left, int top, int right,
+                     int bottom) {
     int n = 0;
     for (int y = top; y < bottom; y++)
       for (int x = left; x < right; x++) n += at(pixels, x, y) == 0xFFFFFFu;

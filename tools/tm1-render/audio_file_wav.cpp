@@ -153,7 +153,8 @@ bool readLayout(std::FILE* file, int64_t fileSize, WavLayout& layout, std::strin
       layout.rate = le32(fmt + 4);
       const int bits = le16(fmt + 14);
       layout.bytesPerSample = (bits + 7) / 8;
-      const bool pcm = layout.format == kPcm && layout.bytesPerSample >= 1 && layout.bytesPerSample <= 4;
+      const bool pcm =
+          layout.format == kPcm && layout.bytesPerSample >= 1 && layout.bytesPerSample <= 4;
       const bool flt = layout.format == kFloat && (bits == 32 || bits == 64);
       if (!pcm && !flt) {
         reason = "sample format not supported (PCM 8 to 32 bits or float 32/64 bits)";
@@ -233,10 +234,13 @@ int64_t AudioSource::readFrames(int count) {
   const int64_t wanted = count < file->framesLeft ? count : file->framesLeft;
   const size_t frameBytes = static_cast<size_t>(fileChannels) * file->bytesPerSample;
   file->raw.resize(static_cast<size_t>(wanted) * frameBytes);
-  const size_t got = wanted > 0 ? std::fread(file->raw.data(), frameBytes, static_cast<size_t>(wanted), file->file) : 0;
+  const size_t got =
+      wanted > 0 ? std::fread(file->raw.data(), frameBytes, static_cast<size_t>(wanted), file->file)
+                 : 0;
   file->framesLeft -= static_cast<int64_t>(got);
   for (size_t i = 0; i < got * fileChannels; ++i)
-    interleaved[i] = sampleAt(file->raw.data() + i * file->bytesPerSample, file->format, file->bytesPerSample);
+    interleaved[i] =
+        sampleAt(file->raw.data() + i * file->bytesPerSample, file->format, file->bytesPerSample);
   return static_cast<int64_t>(got);
 }
 
@@ -302,7 +306,8 @@ bool AudioSink::close() {
     put32(size, static_cast<uint32_t>(dataBytes + kHeaderSize - 8));
     ok = std::fseek(file->file, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file->file) == 4;
     put32(size, static_cast<uint32_t>(dataBytes));
-    ok = ok && std::fseek(file->file, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file->file) == 4;
+    ok = ok && std::fseek(file->file, 40, SEEK_SET) == 0 &&
+         std::fwrite(size, 1, 4, file->file) == 4;
   }
   ok = std::fclose(file->file) == 0 && ok;
   delete file;

@@ -22,11 +22,13 @@ uint32_t crc(const unsigned char* data, size_t length, uint32_t c = 0xFFFFFFFFu)
 }
 
 void putBig32(std::vector<unsigned char>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
 // One chunk: length, type, data, CRC over type and data.
-void putChunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
+void putChunk(std::vector<unsigned char>& out, const char* type,
+              const std::vector<unsigned char>& data) {
   putBig32(out, static_cast<uint32_t>(data.size()));
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);

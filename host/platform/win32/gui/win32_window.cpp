@@ -100,7 +100,8 @@ class Win32Window : public PlatformWindow {
     events = &sink;
     // Paints that wait for this window (inside a mouse loop nobody else takes them).
     MSG message;
-    while (PeekMessageA(&message, window, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
+    while (PeekMessageA(&message, window, WM_PAINT, WM_PAINT, PM_REMOVE))
+      DispatchMessageA(&message);
     if (exposuresOnly) return;
     while (PeekMessageA(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
       TranslateMessage(&message);
