@@ -1,16 +1,18 @@
 # Helpers shared by the folders' CMakeLists.
 
-# tm1_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS x] [RESOURCE_LOCK r])
-# A GoogleTest executable whose tests CTest runs one by one. Tests that share a RESOURCE_LOCK never
-# run at the same time (the window tests all move the X server's one pointer).
+# tm1_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS x y] [RESOURCE_LOCK r])
+# A GoogleTest executable whose tests CTest runs one by one, each with TM1_BUILD_DIR and
+# TM1_SOURCE_DIR in its environment. Tests that share a RESOURCE_LOCK never run at the same time
+# (the window tests all move the X server's one pointer).
+#
+# The properties are not handed to gtest_discover_tests: it passes them on to its discovery step as
+# one flat list, so every value that is itself a list (two labels, two environment entries) comes
+# apart there and shifts the name/value pairs after it. Instead a small CTest script, read after
+# the discovered tests, sets them on the list of those tests, with each value quoted whole.
 function(tm1_add_test)
   cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
-    set(T_LABELS ${T_NAME})  # an empty label list would swallow the properties after it
-  endif()
-  set(lock "")
-  if(T_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    set(T_LABELS ${T_NAME})
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   if(WIN32)
@@ -29,12 +31,26 @@ function(tm1_add_test)
   find_package(GTest REQUIRED)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   include(GoogleTest)
+  set(list_var ${T_NAME}_DISCOVERED)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}"
-               ENVIRONMENT "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               ${lock})
+    TEST_LIST ${list_var})
+
+  set(properties
+    "LABELS [==[${T_LABELS}]==]"
+    "ENVIRONMENT [==[TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}]==]")
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties "RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==]")
+  endif()
+  list(JOIN properties "\n    " properties)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+  # Without a built executable the list is not set and CTest shows the target's NOT_BUILT test.
+  file(WRITE ${script}
+    "if(${list_var})\n"
+    "  set_tests_properties(\${${list_var}} PROPERTIES\n    ${properties})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # GoogleTest for the Windows build, compiled from the sources Debian's libgtest-dev ships

@@ -6,6 +6,7 @@
 // subdivision.
 #pragma once
 
+#include "editor/lane_values.h"
 #include "plugin/program_record.h"
 
 namespace editor {
@@ -23,19 +24,23 @@ struct LaneCell {
 };
 
 // Steps across the whole lane: 12 for stepKind 1 (triplets), 8 for every other stepKind.
-inline int stepsPerLane(const PatternRecord& pattern) { return pattern.stepKind == 1 ? 12 : 8; }
+inline int stepsPerLane(const PatternRecord& pattern) {
+  return headerByte(pattern.stepKind) == 1 ? 12 : 8;
+}
 
 // The subdivisions the grid is drawn with. A value whose cells would not fit the table counts as
 // the largest that does: 14 for eighth-note steps (120 cells), 9 for triplets (120 cells).
 inline int gridSubdivisions(const PatternRecord& pattern) {
   const int largest = kMaxGridCells / stepsPerLane(pattern) - 1;
-  return pattern.subdivisions < largest ? pattern.subdivisions : largest;
+  const int subdivisions = headerByte(pattern.subdivisions);
+  return subdivisions < largest ? subdivisions : largest;
 }
 
 // The number of steps a pattern plays: stepCount, with a count of 0 taken as one step as the
 // engine does.
 inline int patternSteps(const PatternRecord& pattern) {
-  return pattern.stepCount == 0 ? 1 : pattern.stepCount;
+  const int steps = headerByte(pattern.stepCount);
+  return steps == 0 ? 1 : steps;
 }
 
 // The columns the pattern's steps cover: steps x 576 / steps per lane (above 576 for more than

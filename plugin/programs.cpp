@@ -101,9 +101,13 @@ void VstXSynth::setProgram(VstInt32 program) {
     selectProgram(program);
   }
   // Every control of the editor shows the new program's values.
-  if (attachedEditor)
+  if (attachedEditor) {
     attachedEditor->programChanged(
         params::sanitized(shared::load(programs[program].values[kPattern])));
+    // The lane view and the next-pattern selector show the new program's patterns.
+    attachedEditor->requestPatternViewRefresh();
+    attachedEditor->requestNextPatternRefresh();
+  }
 }
 
 // Stores up to 63 characters of the name in the current program.

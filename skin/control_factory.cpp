@@ -38,6 +38,7 @@ const ElementKind kElements[] = {
     {"kick", SkinBuild::kick},
     {"about", SkinBuild::about},
     {"vumeter", SkinBuild::vuMeter},
+    {"wizard", SkinBuild::wizard},
     {"DispVMouse", SkinBuild::displayVMouse},
 };
 

@@ -8,6 +8,7 @@
 #include "host/vst/audioeffect.h"
 #include "skin/same_name.h"
 #include "skin/skin_build.h"
+#include "skin/skin_locator.h"
 
 using namespace VSTGUI;
 
@@ -118,7 +119,7 @@ int32_t SkinBuild::skinSelector(SkinBuild& b) {
       new COptionMenu(areaRect(x, y, w, h), b.listener(), xmlGuiEditor::kSkinSelectorId, background,
                       active, whole(style));
   for (const SkinName& skin : b.editor.skinNames)
-    menu->addEntry(sameName(skin.name, "skin") ? "Default Skin" : skin.name);
+    menu->addEntry(sameName(skin.name, kDefaultSkinName) ? kDefaultSkinTitle : skin.name);
   b.editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
   b.addToFrame(menu);
   return 1;

@@ -75,6 +75,8 @@ struct SkinBuild {
   static int32_t optionMenu(SkinBuild& b);
   static int32_t skinSelector(SkinBuild& b);
   static int32_t displayVMouse(SkinBuild& b);
+  // The wizard menu (factory_wizard.cpp).
+  static int32_t wizard(SkinBuild& b);
 
   // ---- Shared steps.
   // Controls need the frame that the background element makes. Without one the element is

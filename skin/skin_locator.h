@@ -1,15 +1,36 @@
-// Which skin folder a load reads.
+// Which skin a load reads: the skins folder, the skins in it, and the one the user chose.
+//
+// The skins folder holds one folder per skin; a folder counts as a skin when it holds a skin.xml
+// that can be opened for reading, and its name is the skin's name. The setting "skin" remembers
+// the name of the skin chosen in the skin selector; it is read at every load, so a choice takes
+// effect at the next open of the editor.
 #pragma once
 
 class SkinContext;
 class xmlGuiEditor;
 
-// The skin folder's name inside the skins folder that is read when no other skin is chosen.
+// The skin folder's name inside the skins folder that is read when no other skin is chosen; the
+// skin selector shows it as kDefaultSkinTitle.
 constexpr char kDefaultSkinName[] = "skin";
+constexpr char kDefaultSkinTitle[] = "Default Skin";
+// The setting that holds the chosen skin's name.
+constexpr char kSkinSetting[] = "skin";
+
+// The skins folder: <application-data folder>/Vantrel/TM1/Skins, or Skins beside the plug-in
+// (skinsFolderPath). The folder need not exist. The buffer returned belongs to the calling thread
+// and is replaced by its next call.
+const char* getSkinsFolder();
 
 // Sets up the context at the start of a load: the window and the flag, the skin folder and its
-// skin.xml. The skin read is the default skin, the folder "skin" inside the skins folder
-// (skinsFolderPath). A skins folder whose paths do not fit leaves both paths empty, which the
-// load reports as a missing file.
+// skin.xml; and hands the name of every skin found in the skins folder, in listing order, to the
+// editor's addSkinName.
+//
+// The skin read is the one the setting names when that name is one of the skins found (compared
+// without regard to letter case; the folder is then opened under the name it has on disk), else
+// the default skin, even when there is no folder of that name (the load then reports the missing
+// file). The setting's text is never used as a path itself, so a value such as "../x" opens
+// nothing outside the skins folder. A skin whose paths would not fit kMaxPath characters is not
+// listed; a skins folder whose own paths do not fit leaves both paths empty, which the load
+// reports as a missing file.
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
                 xmlGuiEditor& editor);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/settings.h"
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
 #include "controls/cparamdisplaylink.h"
@@ -39,9 +40,15 @@ float steppedValue(long count, float v) {
 
 xmlGuiEditor::xmlGuiEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), editorThread(std::this_thread::get_id()) {
-  // Every skin bitmap is keyed on pure green: white with its red and blue taken away.
-  kTransparentCColor.red = 0;
-  kTransparentCColor.blue = 0;
+  // Every skin bitmap is keyed on pure green: white with its red and blue taken away. The key is
+  // the toolkit's one global colour; it is changed once, by the first editor built, so that
+  // editors built at the same time in two threads (hosts that scan in parallel) do not race on it.
+  static const bool keyedOnGreen = [] {
+    kTransparentCColor.red = 0;
+    kTransparentCColor.blue = 0;
+    return true;
+  }();
+  (void)keyedOnGreen;
   lockSwitch = 0;
   loadSkin(nullptr, true);
 }
@@ -252,12 +259,27 @@ void xmlGuiEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
         effect->setParameter(entry.parameterIndex, entry.value);
     pControl->setValue(0);
   } else if (id == kSkinSelectorId) {
-    // The skin chosen keeps showing; remembering the choice is left to the skin selector's code.
+    chooseSkin(pControl->getValue());
   } else {
     onCommandControl(pContext, pControl);
   }
   if (frame) followUpdatePairs(id);
   drawViewNow(pControl, pContext);
+}
+
+// The skin selector's entry index chosen: the skin is remembered for the next open, and the
+// selector keeps showing it. Nothing is rebuilt now.
+void xmlGuiEditor::chooseSkin(float entry) {
+  const long i = skinWhole(entry);
+  if (i < 0 || i >= skinNames.count()) return;
+  // The whole fixed-width name field is stored.
+  const bool stored = writeSetting(kSkinSetting, skinNames[static_cast<int>(i)].name);
+  showMessage("SKIN SELECTED!",
+              stored ? "The new skin has been selected.\nPlease close and open this window.\nIf "
+                       "nothing changes it's probably because your host only hides\nthe editor "
+                       "windows, so you may have to restart the plug-in"
+                     : "The skin selected will not be loaded because an unexpected error "
+                       "happened.");
 }
 
 // ---- Idle

@@ -153,6 +153,8 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
  protected:
   // Marks dirty every view whose id is a target of a pair with this source.
   void followUpdatePairs(long sourceId);
+  // The skin selector's choice of entry: remembers that skin for the next open and says so.
+  void chooseSkin(float entry);
   // Works through the parameter changes noted from other threads.
   void takeForeignChanges();
   bool onEditorThread() const { return std::this_thread::get_id() == editorThread.load(); }

@@ -3,7 +3,7 @@
 #include "host/gui/cframe.h"
 #include "host/vst/audioeffectx.h"
 
-VstInt32 AEffGUIEditor::knobMode = kCircularMode;
+std::atomic<VstInt32> AEffGUIEditor::knobMode{kCircularMode};
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
   if (effect) effect->setEditor(this);
@@ -63,7 +63,7 @@ bool AEffGUIEditor::onWheel(float distance) {
 }
 
 bool AEffGUIEditor::setKnobMode(VstInt32 val) {
-  knobMode = val;
+  knobMode.store(val, std::memory_order_relaxed);
   return true;
 }
 

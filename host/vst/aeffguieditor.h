@@ -3,6 +3,8 @@
 // frame from the host's idle calls.
 #pragma once
 
+#include <atomic>
+
 #include "host/gui/ceditorinterface.h"
 #include "host/vst/aeffeditor.h"
 
@@ -38,7 +40,7 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
 
   // The knob mode shared by every editor: kCircularMode, kRelativCircularMode or kLinearMode.
   bool setKnobMode(VstInt32 val) override;
-  long getKnobMode() const override { return knobMode; }
+  long getKnobMode() const override { return knobMode.load(std::memory_order_relaxed); }
 
   // A user's change of the parameter index starts and ends (forwarded to the effect).
   void beginEdit(long index) override;
@@ -55,5 +57,5 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   bool updateFlag = false;
 
  private:
-  static VstInt32 knobMode;
+  static std::atomic<VstInt32> knobMode;  // shared by every editor, set from any of them
 };

@@ -2,10 +2,15 @@
 // 160 x 100 pixels: its left half red, its right half blue. A click with the left button puts a
 // green 9 x 9 square centred on the click and sets parameter 0 (Gain, shown to the host through
 // audioMasterAutomate) to the click's x / 160. Processing multiplies the input by Gain.
+// With TM1_TEST_EDITOR_STUCK set in the environment, a press starts a mouse loop that never ends
+// (it keeps calling audioMasterIdle, as a toolkit's loop does), for the host's guard against it.
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "host/vst/aeffect.h"
 
@@ -74,6 +79,12 @@ void idleEditor(Plugin* p) {
       p->gain = static_cast<float>(ev.xbutton.x) / kWidth;
       p->master(&p->effect, audioMasterAutomate, 0, 0, nullptr, p->gain);
       redraw = true;
+      if (std::getenv("TM1_TEST_EDITOR_STUCK")) {
+        for (;;) {
+          p->master(&p->effect, audioMasterIdle, 0, 0, nullptr, 0);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      }
     }
   }
   if (redraw) draw(p);

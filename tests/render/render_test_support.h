@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -49,6 +52,7 @@ inline std::string readFile(const std::string& path) {
 
 struct RunResult {
   int status = -1;
+  bool timedOut = false;  // killed after the run's time limit
   std::string out;
   std::string err;
 };
@@ -97,7 +101,8 @@ class RenderRunTest : public ::testing::Test {
   // Runs tm1-render with the arguments and extra environment entries ("NAME=value"); standard
   // input is empty and both outputs go to files, so that neither is a terminal.
   // With errTerminal, standard error is that terminal instead (err stays empty).
-  // With workDir, it runs in that folder.
+  // With workDir, it runs in that folder. A run that outlasts timeLimit is killed and fails the
+  // test, so that a hanging tm1-render cannot hold the suite.
   RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 const char* errTerminal = nullptr, const char* workDir = nullptr) {
     const std::string binary = renderBinary();
@@ -132,7 +137,17 @@ class RenderRunTest : public ::testing::Test {
       return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        result.timedOut = true;
+        ADD_FAILURE() << binary << " did not end within its time limit";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = readFile(outPath);
     if (!errTerminal) result.err = readFile(errPath);
@@ -140,6 +155,7 @@ class RenderRunTest : public ::testing::Test {
   }
 
   std::string dir;
+  std::chrono::seconds timeLimit{120};
 };
 
 }  // namespace

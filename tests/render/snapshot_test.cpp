@@ -1,49 +1,15 @@
 // tm1-render --snapshot under an X server: the editor of a test plug-in that draws known pixels and
 // answers a click, a third-party editor where one is installed, and the errors. Skipped without a
 // display.
-#include <cairo.h>
-
 #include <set>
 
-#include "tests/render/render_test_support.h"
+#include "tests/render/snapshot_test_support.h"
 #include "tools/host/fx_bank_file.h"
 #include "tools/host/plugin_host.h"
 
 namespace {
 
 const std::string kEditorPlugin = TM1_EDITOR_PLUGIN;
-
-// A PNG read back: its size and pixels 0x00RRGGBB.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xffffffu; }
-};
-
-Picture readPng(const std::string& path) {
-  Picture p;
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(s);
-    p.width = cairo_image_surface_get_width(s);
-    p.height = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s) / 4;
-    const uint32_t* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
-    for (int y = 0; y < p.height; y++)
-      for (int x = 0; x < p.width; x++) p.pixels.push_back(data[y * stride + x]);
-  }
-  cairo_surface_destroy(s);
-  return p;
-}
-
-class SnapshotTest : public RenderRunTest {
- protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X server";
-    RenderRunTest::SetUp();
-  }
-};
 
 constexpr uint32_t kRed = 0xff0000, kBlue = 0x0000ff, kGreen = 0x00ff00;
 
@@ -109,7 +75,10 @@ EditorSize editorSize(const std::string& plugin) {
 const std::vector<std::string> kNoLeakCheck = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
 
 TEST_F(SnapshotTest, EditorsOfTidemill1AndOfAThirdPartyAtTheirSize) {
-  const std::string tidemill = buildDir() + "/Tidemill1.so";
+  const std::string tidemill = TM1_EFFECT_PLUGIN;
+  // Tidemill1's editor is the size of its skin's background.
+  writeTestSkin(path("data"));
+  setenv("XDG_DATA_DIRS", path("data").c_str(), 1);
   for (const std::string& plugin : {kZamComp, tidemill}) {
     SCOPED_TRACE(plugin);
     if (!fileExists(plugin)) continue;  // not installed, or not built

@@ -129,4 +129,51 @@ inline void writeEveryElementSkin(SkinRig& r) {
       "<BRK/>");
 }
 
+// The document of the Night skin, whose wizard menu reads the file presetsSource.
+inline std::string nightSkinDocument(const std::string& presetsSource) {
+  return "<GUI><background filename=\"bg.bmp\"/>"
+         "<CONSTANTS>P_MIX = 1, P_SWING = 2, P_WET = 6</CONSTANTS>"
+         "<display x=\"20\" y=\"20\" w=\"440\" h=\"30\" id=\"100\" text=\"Night skin\" "
+         "font=\"1\" halign=\"1\" transparent=\"\" fontcolor=\"90FFB0\"/>"
+         "<knob x=\"60\" y=\"80\" w=\"60\" h=\"60\" id=\"P_MIX\" bitmap_bk=\"knobface.bmp\" "
+         "xoff=\"0\" yoff=\"0\" bitmap_handle=\"dot.bmp\" transparent=\"1\"/>"
+         "<knob x=\"160\" y=\"80\" w=\"60\" h=\"60\" id=\"P_SWING\" bitmap_bk=\"knobface.bmp\" "
+         "xoff=\"0\" yoff=\"0\" bitmap_handle=\"dot.bmp\" transparent=\"1\"/>"
+         "<autodisp x=\"50\" y=\"150\" w=\"80\" h=\"18\" id=\"101\" link=\"P_MIX\" "
+         "fontcolor=\"90FFB0\" backcolor=\"06140E\" framecolor=\"3C8C64\"/>"
+         "<autodisp x=\"150\" y=\"150\" w=\"80\" h=\"18\" id=\"102\" link=\"P_SWING\" "
+         "fontcolor=\"90FFB0\" backcolor=\"06140E\" framecolor=\"3C8C64\"/>"
+         "<wizard x=\"280\" y=\"90\" w=\"160\" h=\"18\" source=\"" +
+         presetsSource +
+         "\" fontcolor=\"FFFFFF\" backcolor=\"1C3C2C\" framecolor=\"90FFB0\"/>"
+         "<skinselector x=\"280\" y=\"130\" w=\"160\" h=\"18\" fontcolor=\"FFFFFF\" "
+         "backcolor=\"1C2C3C\" framecolor=\"90B0FF\"/>"
+         "</GUI>";
+}
+
+// A second skin, "Night", into the rig's skins folder: the same size, another look, a wizard
+// menu on the presets file named presetsSource (nightPresets), and the skin selector.
+inline void writeNightSkin(SkinRig& r, const std::string& presetsSource) {
+  auto bmp = [&](const char* name, long w, long h, std::function<CColor(long, long)> f) {
+    r.writeSkinFile("Night", name, bmpBytes(w, h, f));
+  };
+  bmp("bg.bmp", 480, 300, [](long x, long y) {
+    if (y % 40 == 0 || x % 40 == 0) return rgb(24, 60, 40);
+    return blend(rgb(6, 20, 14), rgb(10, 44, 30), y / 300.f);
+  });
+  bmp("knobface.bmp", 60, 60, [](long x, long y) { return knobPixel(x, y, 60, -1.f); });
+  bmp("dot.bmp", 8, 8, [](long, long) { return rgb(120, 255, 160); });
+  r.writeSkinFile("Night", "skin.xml", nightSkinDocument(presetsSource));
+}
+
+// The wizard presets the Night skin offers.
+inline const char* nightPresets() {
+  return "<settings>"
+         "<PRESET name=\"Gentle swing\"><SET param=\"P_SWING\" value=\"0.25\"/>"
+         "<SET param=\"P_MIX\" value=\"0.5\"/></PRESET>"
+         "<PRESET name=\"Hard swing\"><SET param=\"P_SWING\" value=\"0.9\"/>"
+         "<SET param=\"P_MIX\" value=\"1\"/><SET param=\"P_WET\" value=\"1\"/></PRESET>"
+         "</settings>";
+}
+
 }  // namespace skintest

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "host/gui/vstgui.h"
 #include "host/platform/message_box.h"
 #include "host/platform/platform_paths.h"
@@ -135,42 +137,61 @@ inline CColor rgb(int r, int g, int b) {
                     static_cast<unsigned char>(b), 0);
 }
 
+// An environment variable set for a scope, the old value (or its absence) restored at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name(name) {
+    if (const char* old = std::getenv(name)) {
+      hadOld = true;
+      oldValue = old;
+    }
+    tm1test::setEnvironment(name, value.c_str());
+  }
+  ~ScopedEnv() { tm1test::setEnvironment(name, hadOld ? oldValue.c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name;
+  bool hadOld = false;
+  std::string oldValue;
+};
+
 // A scratch folder D made the only entry of XDG_DATA_DIRS, with the default skin's folder
-// D/Vantrel/TM1/Skins/skin; removed again at the end, the old value restored. On Windows the data
-// folder is the shell's machine-wide one and cannot be moved: the skin folder is made there, and a
-// skin already there (an installed product) is left alone and fails the test. Messages are
-// recorded from construction on.
+// D/Vantrel/TM1/Skins/skin, and D/config as XDG_CONFIG_HOME (so the remembered skin is the
+// test's own); removed again at the end, the old values restored. On Windows the data folder is
+// the shell's machine-wide one and cannot be moved: the skin folder is made there, and a skin
+// already there (an installed product) is left alone and fails the test; the remembered skin is
+// a registry value, emptied at the start and the end. Messages are recorded from construction on.
 class SkinRig {
  public:
-  SkinRig() {
+  SkinRig()
+      : root(tm1test::makeTemporaryFolder("tm1-skin-test").string()),
+        dataDirs("XDG_DATA_DIRS", root),
+        configHome("XDG_CONFIG_HOME", root + "/config") {
 #if defined(_WIN32)
     char shellFolder[1024] = "";
     if (!findDataFolder("", shellFolder, sizeof shellFolder)) ADD_FAILURE() << "no data folder";
-    const std::filesystem::path skins =
-        std::filesystem::path(shellFolder) / "Vantrel" / "TM1" / "Skins";
-    skin = (skins / "skin").string();
+    skins = (std::filesystem::path(shellFolder) / "Vantrel" / "TM1" / "Skins").string();
+    skin = (std::filesystem::path(skins) / "skin").string();
     // Rigs alive at the same time (one test may build several) share the one folder.
     if (windowsRigs()++ == 0) {
       if (std::filesystem::exists(skin)) {
         ADD_FAILURE() << skin << " exists already; the tests leave an installed skin alone";
-        skin = (tm1test::makeTemporaryFolder("tm1-skin-test") / "skin").string();  // out of the way
+        skins = root + "/Skins";  // out of the way
+        skin = skins + "/skin";
       } else {
         for (std::filesystem::path p = skins; !std::filesystem::exists(p); p = p.parent_path())
           windowsMade().insert(windowsMade().begin(), p.string());
         windowsMade().push_back(skin);
       }
+      rememberSkin("");
     }
-    std::filesystem::create_directories(skin);
 #else
-    root = tm1test::makeTemporaryFolder("tm1-skin-test").string();
-    skin = root + "/Vantrel/TM1/Skins/skin";
-    std::filesystem::create_directories(skin);
-    if (const char* old = std::getenv("XDG_DATA_DIRS")) {
-      hadOld = true;
-      oldValue = old;
-    }
-    tm1test::setEnvironment("XDG_DATA_DIRS", root.c_str());
+    skins = root + "/Vantrel/TM1/Skins";
+    skin = skins + "/skin";
 #endif
+    std::filesystem::create_directories(skin);
     messages().clear();
     hostCalls().clear();
     previousSink = setMessageSink(&recordMessage);
@@ -185,11 +206,10 @@ class SkinRig {
       std::vector<std::string>& made = windowsMade();
       if (!made.empty()) std::filesystem::remove_all(made.front(), ignored);
       made.clear();
+      rememberSkin("");
     }
-#else
-    tm1test::setEnvironment("XDG_DATA_DIRS", hadOld ? oldValue.c_str() : nullptr);
-    std::filesystem::remove_all(root, ignored);
 #endif
+    std::filesystem::remove_all(root, ignored);
   }
 
   void writeFile(const std::string& relative, const std::string& bytes) {
@@ -232,15 +252,45 @@ class SkinRig {
     effect->getAeffect()->dispatcher(effect->getAeffect(), effEditIdle, 0, 0, nullptr, 0);
   }
 
-  std::string root, skin;
+  // A file of another skin folder of the skins folder (created as needed).
+  void writeSkinFile(const std::string& skinName, const std::string& relative,
+                     const std::string& bytes) {
+    const std::filesystem::path p = std::filesystem::path(skins) / skinName / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // The remembered skin as stored (the text up to its first zero), or "" when there is none.
+  std::string rememberedSkin() const {
+#if defined(_WIN32)
+    char value[kSettingSize] = {};
+    return readSetting("skin", value) ? std::string(value) : std::string();
+#else
+    std::ifstream in(root + "/config/Vantrel/Tidemill1/skin", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.substr(0, bytes.find('\0'));
+#endif
+  }
+  // Stores name as the remembered skin, as the skin selector writes it (the whole 260 bytes).
+  void rememberSkin(const std::string& name) {
+    std::string field(260, '\0');
+    field.replace(0, name.size(), name);
+#if defined(_WIN32)
+    writeSetting("skin", field.c_str());
+#else
+    std::filesystem::create_directories(root + "/config/Vantrel/Tidemill1");
+    std::ofstream(root + "/config/Vantrel/Tidemill1/skin", std::ios::binary | std::ios::trunc)
+        << field;
+#endif
+  }
+
+  const std::string root;
+  std::string skins, skin;
   std::unique_ptr<SkinEffect> effect;
   RecordingEditor* editor = nullptr;
   CFrame* frame = nullptr;
   CScriptedInput input;
 
  private:
-  bool hadOld = false;
-  std::string oldValue;
 #if defined(_WIN32)
   static int& windowsRigs() {
     static int live = 0;
@@ -252,7 +302,38 @@ class SkinRig {
     return made;
   }
 #endif
+  ScopedEnv dataDirs, configHome;
   MessageSink previousSink = nullptr;
+};
+
+// A scratch folder beside the module that holds this code (the test program), where wizard files
+// are looked for; removed again at the end. source(name) is the name a skin's wizard element
+// gives for the file name written into it.
+class WizardFolder {
+ public:
+  WizardFolder() {
+    char module[260] = {};
+    if (ownModulePath(module, sizeof module))
+      moduleFolder = std::filesystem::path(module).parent_path().string();
+    std::string pattern = moduleFolder + "/tm1-wizards-XXXXXX";
+    if (mkdtemp(&pattern[0])) relative = std::filesystem::path(pattern).filename().string();
+  }
+  ~WizardFolder() {
+    std::error_code ignored;
+    if (!relative.empty()) std::filesystem::remove_all(path(), ignored);
+  }
+  WizardFolder(const WizardFolder&) = delete;
+  WizardFolder& operator=(const WizardFolder&) = delete;
+
+  std::string path() const { return moduleFolder + "/" + relative; }
+  std::string source(const std::string& name) const { return relative + "/" + name; }
+  // Writes a wizard file; returns its source name.
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(path() + "/" + name, std::ios::binary | std::ios::trunc) << text;
+    return source(name);
+  }
+
+  std::string moduleFolder, relative;
 };
 
 }  // namespace skintest

@@ -129,6 +129,7 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case audioMasterCurrentId:
       return 0;
     case audioMasterIdle:
+      if (onMasterIdle) onMasterIdle();
       return 1;
     case audioMasterWantMidi:
       ++wantEventsCalls;

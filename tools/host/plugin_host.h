@@ -3,6 +3,7 @@
 // its binary interface.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ class PluginHost {
   VstInt32 blockSize = 512;
   VstTimeInfo timeInfo{};  // returned for audioMasterGetTime
   bool answerTime = true;  // false: audioMasterGetTime returns null, as with no transport
+  // Called for every audioMasterIdle. A toolkit makes that call on each pass of a mouse loop that
+  // runs inside the editor's idle call, so this is where a host moves its scripted input on while
+  // the editor waits for it. It must not call back into the editor.
+  std::function<void()> onMasterIdle;
 
   // What the plug-in told the host.
   std::vector<std::pair<VstInt32, float>> automations;  // audioMasterAutomate (index, value)

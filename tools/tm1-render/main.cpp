@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   if (!options.info && options.saveBank.empty() && !options.wantsRender() &&
       options.snapshot.empty() && options.loadBank.empty() && options.params.empty() &&
       options.program < 0)
-    return fail("nothing to do: give --info, --snapshot, --save-bank, --out or --report (see --help)",
+    return fail("nothing to do: give --info, --snapshot, --save-bank, --out, --report or --plot "
+                "(see --help)",
                 2);
 
   // The render's rate is known before the plug-in is opened, so that it hears only that one.

@@ -72,7 +72,7 @@ const char* usageText() {
          "  --click X,Y          press and release the left button at X,Y; repeatable\n"
          "  --drag X1,Y1:X2,Y2   press at X1,Y1, move to X2,Y2, release; repeatable\n"
          "\n"
-         "Audio (processed when one of --in, --signal, --out, --report is given):\n"
+         "Audio (processed when one of --in, --signal, --out, --report, --plot is given):\n"
          "  --in FILE            input file, WAV, AIFF or FLAC; a mono file feeds every input\n"
          "  --signal KIND        tone (440 Hz), noise or dc, each at 0.5 (-6.02 dBFS)\n"
          "  --seconds S          length; with --in the file's length unless given\n"
@@ -92,6 +92,8 @@ const char* usageText() {
          "                       sixteenth later; inside a loop it plays on every pass; with\n"
          "                       --stopped, Q counts from --start-ppq in rendered time\n"
          "  --report             print the output's peak for every eighth note\n"
+         "  --plot FILE.png      draw input level, gain (output / input) and output level over\n"
+         "                       the rendered time with the song's bar and beat lines\n"
          "\n"
          "  --help               this text\n";
 }
@@ -238,6 +240,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.notes.push_back({q, static_cast<int>(note)});
     } else if (name == "--report") {
       options.report = true;
+    } else if (name == "--plot") {
+      if (!value(options.plot)) return false;
     } else {
       error = "unknown option '" + name + "' (see --help)";
       return false;

@@ -56,10 +56,11 @@ struct Options {
   double loopEnd = 0;
   std::vector<NoteOption> notes;
   bool report = false;
+  std::string plot;  // PNG of input level, gain and output level over the render
 
   // Audio is processed when there is something to read or to write.
   bool wantsRender() const {
-    return !outFile.empty() || report || !inFile.empty() || signal != Signal::none;
+    return !outFile.empty() || report || !plot.empty() || !inFile.empty() || signal != Signal::none;
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "tools/host/plugin_host.h"
 #include "tools/tm1-render/audio_io.h"
+#include "tools/tm1-render/plot.h"
 #include "tools/tm1-render/transport.h"
 
 namespace {
@@ -169,6 +170,7 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
 
   Transport transport(options, rate);
   PeakReport report;
+  GainPlot plot(totalFrames, GainPlot::kPlotColumns);
   Progress progress(totalFrames);
   std::vector<VstEvent*> eventPointers;
   const bool replacing = (effect->flags & effFlagsCanReplacing) != 0 || !effect->process;
@@ -177,6 +179,7 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
     const int frames = static_cast<int>(std::min<int64_t>(block, totalFrames - done));
     source.read(inputPointers.data(), inputs, frames);
     for (int c = inputs; c < inputBuffers; ++c) std::fill_n(inputPointers[c], frames, 0.0f);
+    if (!options.plot.empty()) plot.addInput(inputPointers.data(), inputs, frames);
     if (!options.inPlace)
       for (auto& buffer : outputStorage) std::fill_n(buffer.data(), frames, 0.0f);
 
@@ -195,6 +198,8 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
       host.process(inputPointers.data(), outputPointers.data(), frames);
     }
     if (options.report) report.add(segments, transport.quartersPerFrame(), outputPointers);
+    if (!options.plot.empty())
+      plot.addOutput(outputPointers.data(), outputs, frames, segments, transport.quartersPerFrame());
     if (!options.outFile.empty() && written) written = sink.write(outputPointers.data(), frames);
     transport.advance(frames);
     done += frames;
@@ -209,5 +214,6 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
     return false;
   }
   if (options.report) report.print(stdout);
+  if (!options.plot.empty() && !plot.write(options.plot, plotTitle(options, totalFrames), error)) return false;
   return true;
 }

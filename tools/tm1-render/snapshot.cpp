@@ -5,55 +5,66 @@
 #include <thread>
 
 #include "host/platform/editor_window.h"
+#include "tools/tm1-render/editor_watchdog.h"
+#include "tools/tm1-render/pointer_script.h"
 
 namespace {
 
 // A host's idle rate, about 30 calls a second.
 constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
-// Idle calls around each step of the scripted input, so that the editor sees every step.
-constexpr int kIdlesPerStep = 3;
+// The time between two steps of the scripted input: about three idle calls, so that the editor
+// sees every step.
+constexpr auto kStepGap = 3 * kIdlePeriod;
 // The points of a drag between its ends.
 constexpr int kDragSteps = 8;
+// How long one idle call may keep the editor with no scripted step played into it.
+constexpr auto kStuckLimit = std::chrono::seconds(5);
 
+// The editor's idle time and the scripted input. The script is pumped before every idle call and,
+// through the host's audioMasterIdle hook, from inside any mouse loop that the idle call runs;
+// the hook only moves the pointer and never calls the editor again.
 class EditorSession {
  public:
-  EditorSession(const PluginHost& host, EditorWindow& window) : host(host), window(window) {}
+  EditorSession(PluginHost& host, EditorWindow& window, const std::vector<PointerAction>& actions)
+      : host(host),
+        window(window),
+        script(actions, kStepGap, kDragSteps),
+        watchdog(kStuckLimit) {
+    host.onMasterIdle = [this] { pump(); };
+  }
+  ~EditorSession() { host.onMasterIdle = nullptr; }
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
 
   void idle(int calls) {
-    for (int i = 0; i < calls; i++) {
-      host.dispatch(effEditIdle);
-      window.sync();
-      std::this_thread::sleep_for(kIdlePeriod);
-    }
+    for (int i = 0; i < calls; i++) idleOnce();
   }
-  void moveTo(int x, int y) {
-    window.movePointer(x, y);
-    idle(kIdlesPerStep);
-  }
-  void press(bool down) {
-    window.setButton(down);
-    idle(kIdlesPerStep);
-  }
-  void play(const PointerAction& action) {
-    moveTo(action.x1, action.y1);
-    press(true);
-    if (action.drag) {
-      for (int i = 1; i <= kDragSteps; i++) {
-        moveTo(action.x1 + (action.x2 - action.x1) * i / kDragSteps,
-               action.y1 + (action.y2 - action.y1) * i / kDragSteps);
-      }
-    }
-    press(false);
+  void playScript() {
+    while (!script.finished()) idleOnce();
   }
 
  private:
-  const PluginHost& host;
+  void pump() {
+    if (script.pump(window, PointerScript::Clock::now())) watchdog.feed();
+  }
+  void idleOnce() {
+    pump();
+    watchdog.enter();
+    host.dispatch(effEditIdle);
+    watchdog.leave();
+    window.sync();
+    std::this_thread::sleep_for(kIdlePeriod);
+  }
+
+  PluginHost& host;
   EditorWindow& window;
+  PointerScript script;
+  EditorWatchdog watchdog;
 };
 
 }  // namespace
 
-bool snapshotEditor(const PluginHost& host, const Options& options, std::string& error) {
+bool snapshotEditor(PluginHost& host, const Options& options, std::string& error) {
   const AEffect* effect = host.effect();
   if (!(effect->flags & effFlagsHasEditor)) {
     error = "the plug-in has no editor";
@@ -75,13 +86,16 @@ bool snapshotEditor(const PluginHost& host, const Options& options, std::string&
   }
 
   host.dispatch(effEditOpen, 0, 0, window->nativeWindow());
-  EditorSession session(host, *window);
-  session.idle(options.idles);
-  if (!options.pointer.empty()) {
-    for (const PointerAction& action : options.pointer) session.play(action);
+  bool written = false;
+  {
+    EditorSession session(host, *window, options.pointer);
     session.idle(options.idles);
+    if (!options.pointer.empty()) {
+      session.playScript();
+      session.idle(options.idles);
+    }
+    written = window->writePng(options.snapshot, error);
   }
-  const bool written = window->writePng(options.snapshot, error);
   // The editor goes before its window, as when a host closes it.
   host.dispatch(effEditClose);
   window->sync();

@@ -9,4 +9,4 @@
 
 // Runs the editor of host's plug-in for options.snapshot; false with a one-line error when the
 // plug-in has no editor, there is no display, or the picture cannot be written.
-bool snapshotEditor(const PluginHost& host, const Options& options, std::string& error);
+bool snapshotEditor(PluginHost& host, const Options& options, std::string& error);

@@ -1,0 +1,167 @@
+// The pattern editor at work while the effect plays and a host thread changes everything: the
+// editor thread opens and closes the window, idles, draws in the lane views, edits the pattern
+// header, selects and chains patterns, asks for links and runs every lane operation; an audio
+// thread processes blocks; a host thread sets parameters (the pattern among them), selects
+// programs and loads and saves banks. Every output block stays finite and within the gain the
+// settings allow, and the bank stays in shape. Also built with ThreadSanitizer (TM1_TSAN=ON),
+// which must stay silent.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "tests/editor/pattern_editor_rig.h"
+
+using namespace editortest;
+using namespace VSTGUI;
+
+namespace {
+
+struct Random {
+  uint64_t state;
+  explicit Random(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint64_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+  float unit() { return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f); }
+};
+
+double stressSeconds() {
+  const char* text = std::getenv("TM1_STRESS_SECONDS");
+  const double value = text ? std::atof(text) : 0.0;
+  return value > 0 ? value : 1.0;
+}
+
+// One random step of a user at the editor.
+void editorStep(PatternEditorRig& rig, Random& random) {
+  const float step = myEditor::kPatternStep;
+  switch (random.below(12)) {
+    case 0: rig.change(2048, static_cast<float>(random.below(4)) / 3.f); break;
+    case 1: rig.change(2049, static_cast<float>(random.below(4))); break;
+    case 2: rig.change(2050, static_cast<float>(random.below(2))); break;
+    case 3: rig.change(2051, static_cast<float>(random.below(4))); break;
+    case 4: rig.press(random.below(2) ? 2052 : 2053); break;
+    case 5: rig.change(2067, static_cast<float>(random.below(16)) * step); break;
+    case 6: rig.change(2069, static_cast<float>(random.below(16)) * step); break;
+    case 7: rig.change(2064, static_cast<float>(random.below(2))); break;
+    case 8:
+      rig.change(2055, static_cast<float>(random.below(13)));
+      rig.press(2071);
+      break;
+    case 9: {
+      // A stroke across a lane view.
+      const long top = random.below(2) ? PatternSkin::kLaneTop : PatternSkin::kLane1Top;
+      std::vector<CPoint> points;
+      long x = PatternSkin::laneX(random.below(576));
+      for (int i = 0; i < 6; i++) {
+        points.push_back(CPoint(x, top + random.below(40)));
+        x += random.below(40) - 10;
+      }
+      rig.stroke(points, random.below(4) == 0 ? kShift : 0);
+      break;
+    }
+    case 10:
+      if (random.below(8) == 0) {
+        rig.close();
+        rig.open();
+      }
+      break;
+    default: rig.change(2070, static_cast<float>(random.below(2))); break;
+  }
+  rig.idle();
+}
+
+}  // namespace
+
+TEST(EditorThreads, EditingWhileTheEffectPlaysAndTheHostChangesEverything) {
+  PatternEditorRig rig;
+  VstXSynth& fx = *rig.fx;
+  std::atomic<bool> stop{false};
+  std::atomic<long> blocks{0}, badBlocks{0};
+
+  std::thread audio([&] {
+    Random random(7);
+    std::vector<float> l(2048), r(2048), ol(2048), orr(2048);
+    while (!stop.load(std::memory_order_relaxed)) {
+      const int frames = 32 + random.below(2000);
+      const float level = random.unit();
+      std::fill(l.begin(), l.begin() + frames, level);
+      std::fill(r.begin(), r.begin() + frames, level);
+      float* in[2] = {l.data(), r.data()};
+      float* out[2] = {ol.data(), orr.data()};
+      fx.processReplacing(in, out, frames);
+      rig.framesPlayed += frames;
+      rig.time.ppqPos = rig.framesPlayed * rig.time.tempo / (60.0 * 48000);
+      bool bad = false;
+      for (int i = 0; i < frames; i++)
+        bad = bad || !std::isfinite(ol[i]) || std::fabs(ol[i]) > 2.f * level * 1.0001f + 1e-30f;
+      blocks++;
+      if (bad) badBlocks++;
+    }
+  });
+
+  std::thread host([&] {
+    Random random(11);
+    std::vector<ProgramRecord> bank(kNumPrograms);
+    while (!stop.load(std::memory_order_relaxed)) {
+      switch (random.below(6)) {
+        case 0:
+        case 1: fx.setParameter(random.below(9), random.unit()); break;
+        case 2: fx.setParameter(0, static_cast<float>(random.below(16)) * myEditor::kPatternStep); break;
+        case 3: fx.setProgram(random.below(16)); break;
+        case 4: {
+          for (ProgramRecord& program : bank) {
+            setDefaultProgram(program);
+            for (PatternRecord& pattern : program.patterns) {
+              pattern.stepKind = static_cast<uint8_t>(random.below(2));
+              pattern.stepCount = static_cast<uint8_t>(1 + random.below(12));
+              pattern.nextLink = static_cast<uint8_t>(random.below(17));
+              for (float& v : pattern.lanes[0]) v = random.unit();
+            }
+          }
+          fx.setChunk(bank.data(), kBankSize, false);
+          break;
+        }
+        default: {
+          void* data = nullptr;
+          fx.getChunk(&data, random.below(2) == 0);
+          break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+
+  Random random(3);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(stressSeconds());
+  long steps = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    editorStep(rig, random);
+    steps++;
+  }
+  stop = true;
+  audio.join();
+  host.join();
+
+  EXPECT_GT(steps, 10);
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_EQ(badBlocks.load(), 0) << "of " << blocks.load();
+  void* data = nullptr;
+  ASSERT_EQ(fx.getChunk(&data, false), kBankSize);
+  std::vector<ProgramRecord> bank(kNumPrograms);
+  std::memcpy(bank.data(), data, kBankSize);
+  for (const ProgramRecord& program : bank)
+    for (const PatternRecord& pattern : program.patterns) {
+      ASSERT_LE(pattern.nextLink, kNumPatterns);
+      for (float v : pattern.lanes[0]) ASSERT_TRUE(v >= 0.f && v <= 1.f);
+    }
+}

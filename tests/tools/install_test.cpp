@@ -1,0 +1,94 @@
+// Installing as a user does: scripts/install into a HOME, the installed plug-in finding its bank
+// there, scripts/uninstall leaving the HOME as it was; and cmake --install with a prefix.
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/tools/tools_test_support.h"
+
+namespace {
+
+using namespace tm1tools;
+
+// Every entry below folder, as paths relative to it.
+std::vector<std::string> entriesBelow(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    entries.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+class Install : public ToolRunTest {
+ protected:
+  RunResult script(const std::string& name, const std::string& home) {
+    return run("bash", {sourceDir() + "/scripts/" + name},
+               {{"HOME", home},
+                {"TM1_BUILD_DIR", buildDir()},
+                {"TM1_NO_BUILD", "1"},
+                {"TM1_VST_DIR", ""}});
+  }
+  // The program names the plug-in reports with no machine-wide data folder to be found.
+  RunResult info(const std::string& module, const std::string& dataDirs) {
+    return run(renderBinary(), {"--plugin", module, "--info"}, {{"XDG_DATA_DIRS", dataDirs}});
+  }
+};
+
+TEST_F(Install, IntoAHomeAndOutAgainLeavesItAsItWas) {
+  const std::string emptyData = makeFolder("no-data");
+  for (bool hostFolderExists : {false, true}) {
+    SCOPED_TRACE(hostFolderExists ? "~/.vst with another plug-in" : "an empty HOME");
+    const std::string home = makeFolder(hostFolderExists ? "home-with-vst" : "home");
+    if (hostFolderExists) {
+      makeFolder("home-with-vst/.vst");
+      writeFile(home + "/.vst/Other.so", "another plug-in");
+    }
+    const std::vector<std::string> before = entriesBelow(home);
+
+    // Installing twice is the same as once.
+    for (int round = 0; round < 2; ++round) {
+      const RunResult installed = script("install", home);
+      ASSERT_EQ(installed.status, 0) << installed.err;
+    }
+    const std::string folder = home + "/.vst/Tidemill1";
+    EXPECT_EQ(readFile(folder + "/Tidemill1.so"), readFile(pluginModule()));
+    EXPECT_EQ(readFile(folder + "/TM1/Presets/default.fxb"), readFile(builtDefaultBank()));
+
+    const RunResult shown = info(folder + "/Tidemill1.so", emptyData);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(presetLoaderMessages(shown.err), "");
+    EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("  Chain A-B-C-B\n"), std::string::npos);
+
+    const RunResult removed = script("uninstall", home);
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(entriesBelow(home), before);
+  }
+}
+
+TEST_F(Install, AFileTheUserAddedStaysWithItsFolder) {
+  const std::string home = makeFolder("home");
+  ASSERT_EQ(script("install", home).status, 0);
+  writeFile(home + "/.vst/Tidemill1/TM1/Presets/mine.fxb", "the user's own bank");
+  ASSERT_EQ(script("uninstall", home).status, 0);
+  EXPECT_EQ(entriesBelow(home),
+            (std::vector<std::string>{".vst", ".vst/Tidemill1", ".vst/Tidemill1/TM1",
+                                      ".vst/Tidemill1/TM1/Presets",
+                                      ".vst/Tidemill1/TM1/Presets/mine.fxb"}));
+}
+
+TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
+  const std::string prefix = path("prefix");
+  const RunResult installed = run(TM1_CMAKE_COMMAND, {"--install", buildDir(), "--prefix", prefix});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_EQ(readFile(prefix + "/lib/vst/Tidemill1.so"), readFile(pluginModule()));
+  EXPECT_EQ(readFile(prefix + "/share/Vantrel/TM1/Presets/default.fxb"),
+            readFile(builtDefaultBank()));
+
+  const RunResult shown =
+      info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(presetLoaderMessages(shown.err), "");
+  EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;
+}
+
+}  // namespace
