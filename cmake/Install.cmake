@@ -3,5 +3,7 @@
 # data folder when PREFIX/share is in $XDG_DATA_DIRS (/usr/local/share and /usr/share are by
 # default), and the tools in PREFIX/bin.
 install(TARGETS Tidemill1 LIBRARY DESTINATION lib/vst)
-install(FILES ${TM1_DEFAULT_BANK} DESTINATION share/Vantrel/TM1/Presets)
+if(TM1_DEFAULT_BANK)
+  install(FILES ${TM1_DEFAULT_BANK} DESTINATION share/Vantrel/TM1/Presets)
+endif()
 install(TARGETS tm1-render tm1-bank RUNTIME DESTINATION bin)

@@ -31,13 +31,14 @@ inline void setEnvironment(const char* name, const char* value) {
 #endif
 }
 
-// A new, empty folder under the system's temporary folder, named prefix-<random>; empty when
-// none could be made.
-inline std::filesystem::path makeTemporaryFolder(const std::string& prefix) {
+// A new, empty folder in base (by default the system's temporary folder), named
+// prefix-<random>; empty when none could be made.
+inline std::filesystem::path makeTemporaryFolder(const std::string& prefix,
+                                                 std::filesystem::path base = {}) {
   std::random_device seed;
   std::mt19937_64 random(seed() ^ static_cast<uint64_t>(std::rand()));
   std::error_code error;
-  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (base.empty()) base = std::filesystem::temp_directory_path(error);
   if (error) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path folder =

@@ -315,8 +315,8 @@ class WizardFolder {
     char module[260] = {};
     if (ownModulePath(module, sizeof module))
       moduleFolder = std::filesystem::path(module).parent_path().string();
-    std::string pattern = moduleFolder + "/tm1-wizards-XXXXXX";
-    if (mkdtemp(&pattern[0])) relative = std::filesystem::path(pattern).filename().string();
+    const std::filesystem::path folder = tm1test::makeTemporaryFolder("tm1-wizards", moduleFolder);
+    if (!folder.empty()) relative = folder.filename().string();
   }
   ~WizardFolder() {
     std::error_code ignored;
