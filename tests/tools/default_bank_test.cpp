@@ -22,9 +22,11 @@ class ShippedBank : public ToolRunTest {
     banktext::ParseError error;
     ASSERT_TRUE(banktext::parseBankText(readFile(defaultBankText()), programs.get(), error))
         << defaultBankText() << ":" << error.line << ": " << error.message;
-    // A data folder of the machine-wide layout holding the built bank, the only one searched.
+    // A data folder of the machine-wide layout holding the built bank and the skins, the only
+    // one searched.
     writeFile(makeFolder("data/Vantrel/TM1/Presets") + "/default.fxb",
               readFile(builtDefaultBank()));
+    copyShippedSkins(path("data/Vantrel/TM1/Skins"));
     env = {{"XDG_DATA_DIRS", path("data")}};
   }
 
@@ -44,7 +46,7 @@ TEST_F(ShippedBank, IsTheBuiltTextAndLoadsWithoutAMessage) {
 
   const RunResult info = run(renderBinary(), {"--plugin", pluginModule(), "--info"}, env);
   ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_EQ(presetLoaderMessages(info.err), "");
+  EXPECT_EQ(info.err, "");
   for (int p = 0; p < kNumPrograms; ++p) {
     const std::string name = programs[p].name;
     EXPECT_NE(name, "Basic");
@@ -74,7 +76,7 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
                                                   "--out",     out},
                                  env);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(presetLoaderMessages(result.err), "");
+    EXPECT_EQ(result.err, "");
     const Audio audio = readAudio(out);
     ASSERT_EQ(audio.frames(), 96000);
 

@@ -1,5 +1,6 @@
-// Installing as a user does: scripts/install into a HOME, the installed plug-in finding its bank
-// there, scripts/uninstall leaving the HOME as it was; and cmake --install with a prefix.
+// Installing as a user does: scripts/install into a HOME, the installed plug-in finding its bank,
+// skins and wizard files there without a message, scripts/uninstall leaving the HOME as it was;
+// and cmake --install with a prefix.
 #include <algorithm>
 #include <filesystem>
 
@@ -16,6 +17,31 @@ std::vector<std::string> entriesBelow(const std::string& folder) {
     entries.push_back(std::filesystem::relative(entry.path(), folder).string());
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+// Every file of the shipped skins, as Skins/<skin>/<file>, and the wizard files by name.
+std::vector<std::string> shippedDataFiles() {
+  std::vector<std::string> files;
+  for (const std::string& entry : entriesBelow(sourceDir() + "/skins"))
+    if (std::filesystem::is_regular_file(sourceDir() + "/skins/" + entry))
+      files.push_back("Skins/" + entry);
+  for (const auto& entry : std::filesystem::directory_iterator(sourceDir() + "/presets/wizards"))
+    files.push_back(entry.path().filename().string());
+  return files;
+}
+
+// True when every shipped skin file lies below skins and every wizard file in wizards, each with
+// the bytes of the source.
+void expectShippedData(const std::string& skins, const std::string& wizards) {
+  const std::vector<std::string> files = shippedDataFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    const bool skin = file.rfind("Skins/", 0) == 0;
+    const std::string installed = skin ? skins + file.substr(5) : wizards + "/" + file;
+    const std::string source =
+        skin ? sourceDir() + "/skins" + file.substr(5) : sourceDir() + "/presets/wizards/" + file;
+    EXPECT_EQ(readFile(installed), readFile(source)) << installed;
+  }
 }
 
 class Install : public ToolRunTest {
@@ -52,10 +78,12 @@ TEST_F(Install, IntoAHomeAndOutAgainLeavesItAsItWas) {
     const std::string folder = home + "/.vst/Tidemill1";
     EXPECT_EQ(readFile(folder + "/Tidemill1.so"), readFile(pluginModule()));
     EXPECT_EQ(readFile(folder + "/TM1/Presets/default.fxb"), readFile(builtDefaultBank()));
+    expectShippedData(folder + "/Skins", folder);
 
+    // The editor reads its skin as the plug-in is made: not a single message.
     const RunResult shown = info(folder + "/Tidemill1.so", emptyData);
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(presetLoaderMessages(shown.err), "");
+    EXPECT_EQ(shown.err, "");
     EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("  Chain A-B-C-B\n"), std::string::npos);
 
@@ -83,11 +111,13 @@ TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
   EXPECT_EQ(readFile(prefix + "/lib/vst/Tidemill1.so"), readFile(pluginModule()));
   EXPECT_EQ(readFile(prefix + "/share/Vantrel/TM1/Presets/default.fxb"),
             readFile(builtDefaultBank()));
+  // The skins with the data, the wizard files beside the module, where the plug-in reads them.
+  expectShippedData(prefix + "/share/Vantrel/TM1/Skins", prefix + "/lib/vst");
 
   const RunResult shown =
       info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_EQ(presetLoaderMessages(shown.err), "");
+  EXPECT_EQ(shown.err, "");
   EXPECT_NE(shown.out.find("  Straight Eighths\n"), std::string::npos) << shown.out;
 }
 

@@ -74,15 +74,13 @@ inline Audio readAudio(const std::string& path) {
   return audio;
 }
 
-// The lines of a run's standard error that the default-bank loader wrote (its messages carry the
-// caption "Preset loader"); other parts of the plug-in, such as an editor without its skin, may
-// report their own.
-inline std::string presetLoaderMessages(const std::string& err) {
-  std::string lines;
-  std::istringstream in(err);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("Preset loader:", 0) == 0) lines += line + "\n";
-  return lines;
+// The shipped skins (skins/ of the source) copied into skinsFolder, as a machine-wide install
+// lays them out: skinsFolder/<skin>/skin.xml and its bitmaps.
+inline void copyShippedSkins(const std::string& skinsFolder) {
+  std::filesystem::create_directories(skinsFolder);
+  std::filesystem::copy(sourceDir() + "/skins", skinsFolder,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
 }
 
 class ToolRunTest : public ::testing::Test {

@@ -1,0 +1,27 @@
+# Paints the skins into OUTPUT with GENERATOR and compares them with SHIPPED, file by file: the
+# same names and the same bytes. Run by CTest.
+file(REMOVE_RECURSE ${OUTPUT})
+execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tm1-skin-gen failed: ${status}")
+endif()
+file(GLOB_RECURSE shipped RELATIVE ${SHIPPED} ${SHIPPED}/*)
+file(GLOB_RECURSE painted RELATIVE ${OUTPUT} ${OUTPUT}/*)
+list(SORT shipped)
+list(SORT painted)
+if(NOT shipped STREQUAL painted)
+  message(FATAL_ERROR "the skins in ${SHIPPED} are not the generator's files:\n"
+    "shipped: ${shipped}\ngenerated: ${painted}\nrun tm1-skin-gen ${SHIPPED}")
+endif()
+set(different "")
+foreach(file ${shipped})
+  file(SHA256 ${SHIPPED}/${file} a)
+  file(SHA256 ${OUTPUT}/${file} b)
+  if(NOT a STREQUAL b)
+    list(APPEND different ${file})
+  endif()
+endforeach()
+if(different)
+  message(FATAL_ERROR "differ from the generator's output: ${different}\n"
+    "run tm1-skin-gen ${SHIPPED} and look at the skins again")
+endif()
