@@ -49,10 +49,13 @@ void storeSanitizedProgram(ProgramRecord& live, const ProgramRecord& raw) {
 
 // Hands the host a copy of the bank, or of the current program; it stays valid until the next
 // call. The copy is read value by value from the live bank, which the audio side and the editor
-// may change meanwhile.
+// may change meanwhile. Its buffer is allocated at the first call (many hosts never ask, or only
+// when a song is saved); without memory for it the answer is 0.
 VstInt32 VstXSynth::getChunk(void** data, bool isPreset) {
-  if (!programs || !chunkBuffer || !data) return 0;
+  if (!programs || !data) return 0;
   std::lock_guard<std::mutex> guard(chunkLock);
+  if (!chunkBuffer) chunkBuffer = new (std::nothrow) ProgramRecord[kNumPrograms];
+  if (!chunkBuffer) return 0;
   if (isPreset) {  // only the record handed over is copied
     const int program = currentProgram.load(std::memory_order_relaxed);
     loadSharedProgram(programs[program], chunkBuffer[program]);

@@ -142,7 +142,7 @@ SwingMap makeSwingMap(float amount, int unitTicks) {
   map.offset = 1.0 - amount;
   map.firstHalfRate = 2.0 * map.offset;
   map.secondHalfRate = 2.0 - map.firstHalfRate;
-  map.unitTicks = unitTicks == 72 ? 72.0 : 144.0;
+  map.unitTicks = unitTicks == kEighthTicks ? kEighthTicks : kTicksPerQuarter;
   map.invUnit = 1.0 / map.unitTicks;
   return map;
 }

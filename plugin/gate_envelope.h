@@ -12,7 +12,7 @@
 
 namespace gate {
 
-constexpr int kEighthTicks = 72;
+constexpr int kEighthTicks = kTicksPerQuarter / 2;
 constexpr int kTripletTicks = 48;
 // Lane values beyond this magnitude are pinned to it: far beyond any gain a pattern means, and
 // small enough that gain times any audio sample stays finite.
@@ -150,8 +150,8 @@ inline int swingIndex(const SwingMap& map, double pos) {
 // Whether the map reads straight (K0 0.5, K1 = K2 = 1) on a unit of 72 or 144 ticks.
 inline bool isStraight(const SwingMap& map) {
   return map.offset == 0.5 && map.firstHalfRate == 1.0 && map.secondHalfRate == 1.0 &&
-         ((map.unitTicks == 144.0 && map.invUnit == 1.0 / 144.0) ||
-          (map.unitTicks == 72.0 && map.invUnit == 1.0 / 72.0));
+         ((map.unitTicks == kTicksPerQuarter && map.invUnit == 1.0 / kTicksPerQuarter) ||
+          (map.unitTicks == kEighthTicks && map.invUnit == 1.0 / kEighthTicks));
 }
 
 // swingIndex(map, pos), with straight = isStraight(map). A straight map gives m = f, so the
@@ -160,19 +160,28 @@ inline bool isStraight(const SwingMap& map) {
 // about 1e-9 of a whole tick take the full mapping (where exactly that margin lies does not
 // matter: both ways give the same index well inside it). The two truncations do not wait for
 // each other, which keeps the index close behind the position.
+// How near a whole tick a position must lie for laneIndex on a straight map to take the full
+// mapping, and how far inside a tick a position must lie for surelyStraightIndex to vouch for
+// its index: the second is twice the first, so that a position it vouches for never takes the
+// full mapping.
+constexpr double kNearWholeTick = 1e-9;
+constexpr double kSurelyInsideTick = 2 * kNearWholeTick;
+
 inline int laneIndex(const SwingMap& map, bool straight, double pos) {
   if (straight && pos >= 0.0 && pos < kLaneTicks - 1) {
-    const int below = static_cast<int>(pos - 1e-9), above = static_cast<int>(pos + 1e-9);
+    const int below = static_cast<int>(pos - kNearWholeTick),
+              above = static_cast<int>(pos + kNearWholeTick);
     if (below == above) return below;
   }
   return swingIndex(map, pos);
 }
 
 // Whether laneIndex on a straight map reads index n at pos, decided without the mapping: true
-// when pos lies at least 2e-9 inside [n, n + 1) (then no whole tick is near enough for the full
-// mapping to be taken, and the index is trunc(pos)). False says nothing either way.
+// when pos lies at least kSurelyInsideTick inside [n, n + 1) (then no whole tick is near enough
+// for the full mapping to be taken, and the index is trunc(pos)). False says nothing either way.
 inline bool surelyStraightIndex(double pos, int n) {
-  return n >= 0 && n < kLaneTicks - 1 && pos >= n + 2e-9 && pos < n + 1 - 2e-9;
+  return n >= 0 && n < kLaneTicks - 1 && pos >= n + kSurelyInsideTick &&
+         pos < n + 1 - kSurelyInsideTick;
 }
 
 // The position k frames after start: start + k * inc, one rounding however long the run.

@@ -2,6 +2,10 @@
 // channels times a gain that is one value, a buffer of envelope values, or the smoother's closed
 // form over one or two runs. Inline functions shared by the engine's sub-block paths; each works
 // four frames at a time where the processor allows it.
+//
+// Each kernel reads a frame's (or four frames') inputs before it stores the outputs at the same
+// index and never reads an index it has stored: outputs that are exactly the inputs (out[c] ==
+// in[c], in-place processing) are safe. Outputs that overlap the inputs in any other way are not.
 #pragma once
 
 #include <cmath>
@@ -128,9 +132,10 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
   peak = maxLane(_mm_max_ps(inL, inR), peak);
 #endif
   for (; i < frames; ++i) {
-    outLeft[i] = left[i] * gain;
-    outRight[i] = right[i] * gain;
-    peak = raisePeak(raisePeak(peak, left[i]), right[i]);
+    const float l = left[i], r = right[i];  // read before the store: outputs may be the inputs
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    peak = raisePeak(raisePeak(peak, l), r);
   }
   const float outPeak = peak * std::fabs(gain);
   if (inputPeak < peak) inputPeak = peak;
@@ -154,9 +159,10 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
 #endif
   for (; i < frames; ++i) {
     const float gain = dryPart + env[i] * wm;
-    outLeft[i] = left[i] * gain;
-    outRight[i] = right[i] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, left[i]), right[i]);
+    const float l = left[i], r = right[i];
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
     outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
   }
   inputPeak = inPeak;
@@ -191,9 +197,10 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
 #endif
   for (; j < run; ++j) {
     const float gain = dryPart + (value + distance * powers[j]) * wm;
-    ol0[j] = l0[j] * gain;
-    or0[j] = r0[j] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    const float l = l0[j], r = r0[j];
+    ol0[j] = l * gain;
+    or0[j] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
     outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
   }
   return value + distance * powers[run - 1];
@@ -232,11 +239,114 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
   for (; j < frames; ++j) {
     const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];
     const float gain = dryPart + e * wm;
-    ol0[j] = l0[j] * gain;
-    or0[j] = r0[j] * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l0[j]), r0[j]);
+    const float l = l0[j], r = r0[j];
+    ol0[j] = l * gain;
+    or0[j] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
     outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
   }
+}
+
+// Both channels times a gain whose levels move toward their targets, in the smoother's closed
+// form: level x at frame j of the sub-block is target + (x - target) * powers[j], powers[j] =
+// (1 - levelCoeff)^(j + 1) (equal to j + 1 steps of x += (target - x) * levelCoeff up to float
+// rounding, and with no frame waiting for the one before it). gain = (1 - mix) * dry + env[j] *
+// (wet * mix). Raises the peaks and leaves the levels at their values of the last frame.
+struct MovingLevels {
+  float mix, mixTarget, dry, dryTarget, wet, wetTarget;
+};
+inline void applyMovingLevels(const float* left, const float* right, float* outLeft,
+                              float* outRight, int frames, const float* env, const float* powers,
+                              MovingLevels& levels, float& inputPeak, float& outputPeak) {
+  if (frames < 1) return;
+  const float mt = levels.mixTarget, dt = levels.dryTarget, wt = levels.wetTarget;
+  const float dm = levels.mix - mt, dd = levels.dry - dt, dw = levels.wet - wt;
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+#if defined(__SSE2__)
+  const __m128 vmt = _mm_set1_ps(mt), vdt = _mm_set1_ps(dt), vwt = _mm_set1_ps(wt);
+  const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
+  const __m128 one = _mm_set1_ps(1.0f);
+  PeakLanes peaks;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 p = _mm_loadu_ps(powers + i);
+    const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
+    const __m128 d = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
+    const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
+    const __m128 gain = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), d),
+                                   _mm_mul_ps(_mm_loadu_ps(env + i), _mm_mul_ps(w, m)));
+    peaks.mix(left, right, outLeft, outRight, i, gain);
+  }
+  peaks.raise(inPeak, outPeak);
+#endif
+  for (; i < frames; ++i) {
+    const float p = powers[i];
+    const float m = mt + dm * p, d = dt + dd * p, w = wt + dw * p;
+    const float gain = (1.0f - m) * d + env[i] * (w * m);
+    const float l = left[i], r = right[i];
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
+    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+  }
+  const float last = powers[frames - 1];
+  levels.mix = mt + dm * last;
+  levels.dry = dt + dd * last;
+  levels.wet = wt + dw * last;
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+}
+
+// mixSteadyRun with the levels moving: frame j's envelope at value + distance * envPowers[j]
+// (one value for the run when it stands still), the levels as in applyMovingLevels. Answers the
+// envelope at the last frame: what renderEnvelope's run followed by mixSubBlock give.
+TM1_ALWAYS_INLINE float mixMovingRun(const float* left, const float* right, float* outLeft,
+                                     float* outRight, int frames, float value, float distance,
+                                     const float* envPowers, const float* levelPowers,
+                                     MovingLevels& levels, float& inputPeak, float& outputPeak) {
+  const bool still = distance == 0 || envPowers[0] == 0;
+  const float stillValue = value + distance * envPowers[0];
+  const float mt = levels.mixTarget, dt = levels.dryTarget, wt = levels.wetTarget;
+  const float dm = levels.mix - mt, dd = levels.dry - dt, dw = levels.wet - wt;
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+#if defined(__SSE2__)
+  const __m128 vmt = _mm_set1_ps(mt), vdt = _mm_set1_ps(dt), vwt = _mm_set1_ps(wt);
+  const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+  const __m128 vStill = _mm_set1_ps(stillValue);
+  PeakLanes peaks;
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 p = _mm_loadu_ps(levelPowers + i);
+    const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
+    const __m128 dr = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
+    const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
+    const __m128 e = still ? vStill : _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(envPowers + i)));
+    const __m128 gain =
+        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), dr), _mm_mul_ps(e, _mm_mul_ps(w, m)));
+    peaks.mix(left, right, outLeft, outRight, i, gain);
+  }
+  peaks.raise(inPeak, outPeak);
+#endif
+  for (; i < frames; ++i) {
+    const float p = levelPowers[i];
+    const float m = mt + dm * p, dr = dt + dd * p, w = wt + dw * p;
+    const float e = still ? stillValue : value + distance * envPowers[i];
+    const float gain = (1.0f - m) * dr + e * (w * m);
+    const float l = left[i], r = right[i];
+    outLeft[i] = l * gain;
+    outRight[i] = r * gain;
+    inPeak = raisePeak(raisePeak(inPeak, l), r);
+    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
+  }
+  const float last = levelPowers[frames - 1];
+  levels.mix = mt + dm * last;
+  levels.dry = dt + dd * last;
+  levels.wet = wt + dw * last;
+  inputPeak = inPeak;
+  outputPeak = outPeak;
+  return still ? stillValue : value + distance * envPowers[frames - 1];
 }
 
 }  // namespace kernels

@@ -27,7 +27,7 @@ inline int patternIndex(float v) {
 }
 
 // The swing unit in ticks: 72 (eighths) from 0.5 up, else 144 (quarters).
-inline int swingUnitTicksOf(float v) { return v >= 0.5f ? 72 : 144; }
+inline int swingUnitTicksOf(float v) { return v >= 0.5f ? kTicksPerQuarter / 2 : kTicksPerQuarter; }
 
 inline float swingAmountOf(float v) { return sanitized(v) * 0.8f + 0.1f; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/myeditor.h"
+#include "plugin/engine_values.h"
 #include "plugin/parameter_values.h"
 #include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"
@@ -48,20 +49,20 @@ void VstXSynth::setParameter(VstInt32 index, float value) {
   constexpr auto relaxed = std::memory_order_relaxed;
   switch (index) {
     case kPattern:
-      requestedPattern.store(params::patternIndex(value), relaxed);
-      changePending.store(true, std::memory_order_release);
+      engine.targets.requestedPattern.store(params::patternIndex(value), relaxed);
+      engine.targets.changePending.store(true, std::memory_order_release);
       break;
-    case kDryWet: mixTarget.store(value, relaxed); break;
+    case kDryWet: engine.targets.mixTarget.store(value, relaxed); break;
     case kSwingAmt:
-      swingAmount.store(params::swingAmountOf(value), relaxed);
-      swingPending.store(true, std::memory_order_release);
+      engine.targets.swingAmount.store(params::swingAmountOf(value), relaxed);
+      engine.targets.swingPending.store(true, std::memory_order_release);
       break;
     case kSwingUnit:
-      swingUnitTicks.store(params::swingUnitTicksOf(value), relaxed);
-      swingPending.store(true, std::memory_order_release);
+      engine.targets.swingUnitTicks.store(params::swingUnitTicksOf(value), relaxed);
+      engine.targets.swingPending.store(true, std::memory_order_release);
       break;
-    case kDryLvl: dryTarget.store(2.0f * value, relaxed); break;
-    case kWetLvl: wetTarget.store(2.0f * value, relaxed); break;
+    case kDryLvl: engine.targets.dryTarget.store(2.0f * value, relaxed); break;
+    case kWetLvl: engine.targets.wetTarget.store(2.0f * value, relaxed); break;
     default: break;  // snap and transport are read from the program when they are needed
   }
   // The controls that show the parameter follow (from any thread: the editor hands a change
@@ -101,8 +102,9 @@ void VstXSynth::getParameterDisplay(VstInt32 index, char* text) {
       std::snprintf(text, kParamTextSize, "%s", v >= 0.5f ? "OCTAVE" : "QUARTER");
       break;
     case kPtnChangeSnap: {
-      int k = params::truncated(v * 3.0f + 0.5f, -1);
-      if (k >= 0 && k <= 3) std::snprintf(text, kParamTextSize, "%s", kSnapModes[k]);
+      const SnapMode mode = snapModeOf(v);
+      if (mode != SnapMode::kNone)
+        std::snprintf(text, kParamTextSize, "%s", kSnapModes[static_cast<int>(mode)]);
       break;
     }
     case kDryLvl:

@@ -72,24 +72,8 @@ void storeSharedProgram(ProgramRecord& live, const ProgramRecord& in) {
 // selected pattern, by the snap rules of the audio side. The caller holds `lock`, so the audio
 // side takes all of it between two calls.
 void VstXSynth::selectProgram(int program) {
-  const float* values = programs[program].values;
   currentProgram.store(program, std::memory_order_relaxed);
-  mixTarget.store(params::sanitized(shared::load(values[kDryWet])), std::memory_order_relaxed);
-  dryTarget.store(2.0f * params::sanitized(shared::load(values[kDryLvl])),
-                  std::memory_order_relaxed);
-  wetTarget.store(2.0f * params::sanitized(shared::load(values[kWetLvl])),
-                  std::memory_order_relaxed);
-  swingAmount.store(params::swingAmountOf(shared::load(values[kSwingAmt])),
-                    std::memory_order_relaxed);
-  swingUnitTicks.store(params::swingUnitTicksOf(shared::load(values[kSwingUnit])),
-                       std::memory_order_relaxed);
-  swingPending.store(true, std::memory_order_release);
-  requestedPattern.store(params::patternIndex(shared::load(values[kPattern])),
-                         std::memory_order_relaxed);
-  currentPatterns = programs[program].patterns;
-  waitingForSwitch = false;
-  chainStart = 0;
-  changePending.store(true, std::memory_order_release);
+  engine.loadProgram(programs[program]);
 }
 
 // Makes p the current program and reloads the engine's targets from it; the pattern it asks for

@@ -11,12 +11,12 @@
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/shared_value.h"
-#include "plugin/vstxsynth.h"
+#include "plugin/gate_engine.h"
 
 namespace {
 
 // The envelope of a sub-block written run by run into a buffer: the smoother's run (see
-// VstXSynth::runValue) and the envelope after the last frame written. While every frame so far
+// GateEngine::runValue) and the envelope after the last frame written. While every frame so far
 // sits at one place (flatValue) the buffer is left alone; it is filled in once a frame differs.
 struct EnvelopeWriter {
   float* out;
@@ -82,8 +82,10 @@ struct EnvelopeWriter {
 // its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
 // chain of per-frame additions would bound the engine to one frame per floating-point latency.
 // The rare per-frame events then run on the stored state exactly where the run ends.
-bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleStart,
-                               double cycleEnd) {
+bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
+  const double inc = timeline.inc;
+  const bool cycle = timeline.cycle;
+  const double cycleStart = timeline.cycleStart, cycleEnd = timeline.cycleEnd;
   EnvelopeWriter writer{envelopeBuffer, envelopePowers, envelope, runValue, runDistance,
                         runFrames};
   const float* lane = currentPatterns[playingPattern].lanes[0];
@@ -153,18 +155,23 @@ bool VstXSynth::renderEnvelope(int frames, double inc, bool cycle, double cycleS
 
 // ---- The mix ----
 
-// Smooths the levels per frame and writes gain * input to both outputs. When the peak pointers
-// are given (the outputs share no memory with the inputs or with each other), the largest input
-// and output magnitudes are taken on the way. flat says that every frame has the gain in
+// Smooths the levels (in closed form from the sub-block's start) and writes gain * input to both
+// outputs. When the peak pointers
+// are given (the outputs are the inputs exactly or share no memory with them, nor with each
+// other), the largest input and output magnitudes are taken on the way. flat says that every frame has the gain in
 // envelopeBuffer[0]; the rest of the buffer is then not written.
-void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLeft,
-                            float* outRight, int frames, bool flat, float* inputPeak,
-                            float* outputPeak) {
+void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* peaks) {
+  const float* const left = io.left;
+  const float* const right = io.right;
+  float* const outLeft = io.outLeft;
+  float* const outRight = io.outRight;
+  float* const inputPeak = peaks ? &peaks->input : nullptr;
+  float* const outputPeak = peaks ? &peaks->output : nullptr;
   const float* const env = envelopeBuffer;
   const float c = levelCoeff;
-  const float mt = kernels::levelTarget(mixTarget.load(std::memory_order_relaxed), 1.0f);
-  const float dt = kernels::levelTarget(dryTarget.load(std::memory_order_relaxed), 2.0f);
-  const float wt = kernels::levelTarget(wetTarget.load(std::memory_order_relaxed), 2.0f);
+  const float mt = kernels::levelTarget(targets.mixTarget.load(std::memory_order_relaxed), 1.0f);
+  const float dt = kernels::levelTarget(targets.dryTarget.load(std::memory_order_relaxed), 2.0f);
+  const float wt = kernels::levelTarget(targets.wetTarget.load(std::memory_order_relaxed), 2.0f);
   float m = mix, d = dryGain, w = wetGain;
 
   const bool settled = kernels::levelsSettled(m, mt, d, dt, w, wt, c);
@@ -186,19 +193,16 @@ void VstXSynth::mixSubBlock(const float* left, const float* right, float* outLef
       outRight[i] = right[i] * gain;
     }
   } else {
-    for (int i = 0; i < frames; ++i) {
-      m += (mt - m) * c;
-      d += (dt - d) * c;
-      w += (wt - w) * c;
-      const float gain = (1.0f - m) * d + env[i] * (w * m);
-      outLeft[i] = left[i] * gain;
-      outRight[i] = right[i] * gain;
-    }
-    if (inputPeak) {
-      *inputPeak = kernels::peakOf(right, frames, kernels::peakOf(left, frames, *inputPeak));
-      *outputPeak =
-          kernels::peakOf(outRight, frames, kernels::peakOf(outLeft, frames, *outputPeak));
-    }
+    // The levels move: in the smoother's closed form, frame by frame independently.
+    kernels::MovingLevels levels{m, mt, d, dt, w, wt};
+    float inPeak = inputPeak ? *inputPeak : 0.0f, outPeak = outputPeak ? *outputPeak : 0.0f;
+    kernels::applyMovingLevels(left, right, outLeft, outRight, frames, env, levelPowers, levels,
+                               inPeak, outPeak);
+    if (inputPeak) *inputPeak = inPeak;
+    if (outputPeak) *outputPeak = outPeak;
+    m = levels.mix;
+    d = levels.dry;
+    w = levels.wet;
   }
   mix = m;
   dryGain = d;

@@ -6,13 +6,14 @@
 #include <new>
 
 #include "editor/myeditor.h"
+#include "plugin/plugin_id.h"
 
 namespace {
 
-constexpr VstInt32 kUniqueId = vstFourCC('q', 't', 'm', '1');
 constexpr char kEffectName[] = "Tidemill1";
 constexpr char kVendor[] = "Vantrel - Ferro Quintal";
 constexpr VstInt32 kVendorVersion = 1000;
+constexpr float kDefaultSampleRate = 44100.0f;  // the interface's default
 
 // Copies text into a host buffer of size bytes, always terminated.
 void copyText(char* out, const char* text, size_t size) { std::snprintf(out, size, "%s", text); }
@@ -20,21 +21,9 @@ void copyText(char* out, const char* text, size_t size) { std::snprintf(out, siz
 }  // namespace
 
 VstXSynth::VstXSynth(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
-  // The engine's own state and buffers (swing map, envelope and work buffers, sub-block length).
-  initEngine();
-
-  // The live bank and the host's copy, both in their default state.
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams), engine(*this, sampleRate) {
+  // The live bank (its default state below); the host's copy comes with the first getChunk.
   programs = new (std::nothrow) ProgramRecord[kNumPrograms];
-  chunkBuffer = new (std::nothrow) ProgramRecord[kNumPrograms];
-  if (!programs || !chunkBuffer) {
-    delete[] programs;
-    delete[] chunkBuffer;
-    programs = chunkBuffer = nullptr;
-  } else {
-    // chunkBuffer is written whole by every getChunk before the host sees it.
-    for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
-  }
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;
   // The editor attaches itself (the has-editor flag goes on) and reads its skin's window size.
@@ -48,23 +37,36 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
     hasVu(false);
     hasClip(false);
     programsAreChunks();
-    setUniqueID(kUniqueId);
+    setUniqueID(kTidemillUniqueId);
     needIdle();
   }
 
+  restoreConstructedState();
+}
+
+void VstXSynth::restoreConstructedState() {
+  if (programs)
+    for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
+  currentProgram.store(0, std::memory_order_relaxed);
+  hostFlushesToZero = true;
+  // The rate of a new effect: the interface's default, until the host sets one.
+  GateEngine::SubBlockBuffers spare;
+  if (prepareEngineBuffers(kDefaultSampleRate, spare)) AudioEffectX::setSampleRate(kDefaultSampleRate);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (spare.ok()) engine.useBuffers(spare);
+    engine.reset(sampleRate);
+  }
   if (programs) {
     loadDefaultBank();
     setProgram(0);
   }
-
   // Selecting a program above asked for a swing change; the engine starts straight instead.
-  swingPending = false;
-  setSwingMap(SwingMap{});
-  linkRequested = false;
+  std::lock_guard<std::mutex> guard(lock);
+  engine.startStraight();
 }
 
 VstXSynth::~VstXSynth() {
-  releaseEngine();
   delete[] programs;
   delete[] chunkBuffer;
 }

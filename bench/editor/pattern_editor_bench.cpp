@@ -26,10 +26,6 @@
 
 using namespace VSTGUI;
 
-// The play position, as a processing call leaves it for the editor.
-struct EngineAccess {
-  static void setPatternPos(VstXSynth& e, double pos) { e.shownPos.store(pos); }
-};
 
 namespace {
 
@@ -65,7 +61,7 @@ struct EditorRun {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
-  void moveCursor(int column) { EngineAccess::setPatternPos(*fx, column + 0.25); }
+  void moveCursor(int column) { fx->publishPlayState(0, column + 0.25); }
   std::vector<uint32_t> pixels() {
     PlatformSurface* s = editor->getFrame()->getBackBuffer()->getSurface();
     std::vector<uint32_t> out;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/platform/message_box.h"
 #include "plugin/vstxsynth.h"
 
 #if defined(__SSE__)
@@ -47,6 +48,9 @@ std::vector<float> noise(int frames, unsigned seed) {
 
 enum class Pattern { kEighthGate, kTickDecay };
 enum class HostModes { kFlushToZero, kNoFlushToZero };
+// What the host does besides playing: nothing, Dry/Wet automated with a new value every call,
+// outputs that are the inputs (in-place buffers), or a tempo of 999 BPM.
+enum class Host { kSteady, kDryWetAutomated, kInPlace, kTempo999 };
 
 // The calling thread's float modes for the span of a case, as the host under test keeps them.
 class HostFloatModes {
@@ -71,17 +75,19 @@ class HostFloatModes {
   unsigned saved = 0;
 };
 
-void processing(benchmark::State& state, Pattern kind, HostModes modes) {
+void processing(benchmark::State& state, Pattern kind, HostModes modes, Host host = Host::kSteady) {
   const int block = static_cast<int>(state.range(0));
   HostFloatModes hostModes(modes);
   setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
+  setMessageSink([](const char*, const char*) {});  // no skin here: its messages are not wanted
   std::unique_ptr<VstXSynth> fx = std::make_unique<VstXSynth>(hostCallback);
   float* lane = fx->getCurrentPatterns()[0].lanes[0];
   for (int t = 0; t < kLaneTicks; ++t)
     lane[t] = kind == Pattern::kEighthGate ? ((t / 72) % 2 == 0 ? 1.0f : 0.0f)
                                            : 1.0f - static_cast<float>(t % 72) / 72.0f;
   hostTime = VstTimeInfo{};
-  hostTime.tempo = kTempo;
+  const double tempo = host == Host::kTempo999 ? 999.0 : kTempo;
+  hostTime.tempo = tempo;
   hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
   fx->setSampleRate(static_cast<float>(kRate));
   fx->setBlockSize(block);
@@ -91,9 +97,19 @@ void processing(benchmark::State& state, Pattern kind, HostModes modes) {
   std::vector<float> outLeft(block), outRight(block);
   float* in[2] = {left.data(), right.data()};
   float* out[2] = {outLeft.data(), outRight.data()};
-  const double quartersPerBlock = block * kTempo / (60.0 * kRate);
+  // In place, the outputs are the inputs: each call gates what the last one wrote (the work does
+  // not depend on the values; the host's flush-to-zero keeps them from becoming denormal).
+  if (host == Host::kInPlace) {
+    out[0] = in[0];
+    out[1] = in[1];
+  }
+  const double quartersPerBlock = block * tempo / (60.0 * kRate);
   double ppq = 0;
+  int call = 0;
   for (auto _ : state) {
+    // Automation: a new Dry/Wet value at every call, as a host's ramp sends them.
+    if (host == Host::kDryWetAutomated)
+      fx->setParameter(kDryWet, 0.25f + 0.5f * static_cast<float>(call++ % 64) / 64.0f);
     fx->processReplacing(in, out, block);
     benchmark::DoNotOptimize(outLeft.data());
     benchmark::DoNotOptimize(outRight.data());
@@ -169,6 +185,18 @@ BENCHMARK(baseline)->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, eighth_gate, Pattern::kEighthGate, HostModes::kFlushToZero)
     ->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, tick_decay, Pattern::kTickDecay, HostModes::kFlushToZero)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate_dry_wet_automated, Pattern::kEighthGate,
+                  HostModes::kFlushToZero, Host::kDryWetAutomated)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate_in_place, Pattern::kEighthGate, HostModes::kFlushToZero,
+                  Host::kInPlace)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate_999_bpm, Pattern::kEighthGate, HostModes::kFlushToZero,
+                  Host::kTempo999)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, tick_decay_in_place, Pattern::kTickDecay, HostModes::kFlushToZero,
+                  Host::kInPlace)
     ->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, eighth_gate_host_no_ftz, Pattern::kEighthGate,
                   HostModes::kNoFlushToZero)

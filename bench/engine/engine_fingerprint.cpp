@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "host/platform/message_box.h"
 #include "tests/engine/engine_rig.h"
 
 namespace {
@@ -38,30 +39,34 @@ struct Rng {
 };
 
 void state(Hash& h, VstXSynth& fx) {
-  h.add(EngineAccess::songTicks(fx));
-  h.add(EngineAccess::patternPos(fx));
-  h.add(EngineAccess::patternAnchor(fx));
-  h.add(EngineAccess::playingPattern(fx));
-  h.add(EngineAccess::chainStart(fx));
-  h.add(EngineAccess::waitingForSwitch(fx));
-  h.add(EngineAccess::changePending(fx));
-  h.add(EngineAccess::switchTick(fx));
-  h.add(EngineAccess::envelope(fx));
-  h.add(EngineAccess::cachedLaneValue(fx));
-  h.add(EngineAccess::swingPending(fx));
-  const SwingMap& m = EngineAccess::swingMap(fx);
-  h.add(m.offset); h.add(m.firstHalfRate); h.add(m.secondHalfRate); h.add(m.unitTicks);
-  h.add(EngineAccess::midiQueue(fx).readIndex);
+  const EngineSnapshot e = engineState(fx);
+  h.add(e.songTicks);
+  h.add(e.patternPos);
+  h.add(e.patternAnchor);
+  h.add(e.playingPattern);
+  h.add(e.chainStart);
+  h.add(e.waitingForSwitch);
+  h.add(e.changePending);
+  h.add(e.switchTick);
+  h.add(e.envelope);
+  h.add(e.cachedLaneValue);
+  h.add(e.swingPending);
+  h.add(e.swingMap.offset);
+  h.add(e.swingMap.firstHalfRate);
+  h.add(e.swingMap.secondHalfRate);
+  h.add(e.swingMap.unitTicks);
+  h.add(e.midiReadIndex);
 }
 
 float eighth(int t) { return (t / 72) % 2 == 0 ? 1.0f : 0.0f; }
 
 // kind: 0 eighth gate, 1 tick decay, 2 busy song, 3 random everything.
 uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz, bool inPlace,
-                  bool varyBlock, bool tempoChanges, int seconds10) {
+                  bool varyBlock, bool tempoChanges, int seconds10, bool fastPaths) {
   Hash h;
   Rng rng(seed);
   EngineRig rig(rate);
+  rig.fx().setFastPaths(fastPaths);
   if (kind == 0) rig.setLane(0, eighth);
   if (kind == 1) rig.setLane(0, [](int t) { return 1.0f - static_cast<float>(t % 72) / 72.0f; });
   if (kind >= 2) {
@@ -115,7 +120,11 @@ uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz,
       if (k % 23 == 11) rig.fx().setParameter(kDryLvl, static_cast<float>(rng.unit()));
       if (k % 29 == 14) rig.fx().setParameter(kDryWet, static_cast<float>(rng.unit()));
       if (k % 31 == 3) rig.fx().setParameter(kPtnChangeSnap, static_cast<float>(rng.below(4)) / 3.0f);
-      if (k % 37 == 20) rig.fx().setLinkRequest(rng.below(6), rng.below(6));
+      if (k % 37 == 20) {
+        const int pattern = rng.below(6);  // two statements: the draws in a fixed order
+        const int target = rng.below(6);
+        rig.fx().setLinkRequest(pattern, target);
+      }
       if (k % 41 == 30) rig.fx().setParameter(kTransport, rng.unit() < 0.5 ? 0.0f : 1.0f);
       if (k % 43 == 30) { if (rig.time.flags & kVstTransportPlaying) rig.stopHost(); else rig.time.flags |= kVstTransportPlaying; }
       if (k % 47 == 9) rig.time.ppqPos += rng.unit() * 3 - 1;  // a jump
@@ -123,6 +132,8 @@ uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz,
     }
     if (tempoChanges && k % 5 == 0) rig.time.tempo = 60 + rng.unit() * 140;
     if (tempoChanges && k % 11 == 0) rig.time.tempo = 120;
+    // Now and then a very fast tempo: several lane indices in one sub-block.
+    if (tempoChanges && k % 13 == 6) rig.time.tempo = 400 + (k % 3) * 299.5;
     _mm_setcsr(hostFtz ? (csr | 0x8040u) : (csr & ~0x8040u));
     if (inPlace)
       rig.processBlock(l.data(), r.data(), l.data(), r.data(), n);
@@ -157,7 +168,24 @@ uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz,
 
 }  // namespace
 
-int main() {
+// Options: --general runs every sub-block through the general path (the fast paths off);
+// --expect HASH answers 1 unless the last line's hash is HASH; --quiet prints only that line.
+int main(int argc, char** argv) {
+  bool fastPaths = true, quiet = false;
+  const char* expected = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--general") == 0) {
+      fastPaths = false;
+    } else if (std::strcmp(argv[i], "--quiet") == 0) {
+      quiet = true;
+    } else if (std::strcmp(argv[i], "--expect") == 0 && i + 1 < argc) {
+      expected = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--general] [--quiet] [--expect HASH]\n", argv[0]);
+      return 2;
+    }
+  }
+  setMessageSink([](const char*, const char*) {});  // no skin here: its messages are not wanted
   uint64_t all = 1;
   int count = 0;
   const int blocks[] = {1, 7, 32, 100, 120, 256, 333, 2048, 5000};
@@ -172,12 +200,19 @@ int main() {
           const bool vary = seed % 4 >= 2;
           const bool tempo = kind >= 1 && seed % 5 >= 2;
           const int secs10 = rate >= 96000 ? 15 : (b == 1 ? 8 : 40);
-          const uint64_t v = scenario(kind, b, rate, seed, ftz, inPlace, vary, tempo, secs10);
-          std::printf("%d %d %g %u %016" PRIx64 "\n", kind, b, rate, seed, v);
+          const uint64_t v =
+              scenario(kind, b, rate, seed, ftz, inPlace, vary, tempo, secs10, fastPaths);
+          if (!quiet) std::printf("%d %d %g %u %016" PRIx64 "\n", kind, b, rate, seed, v);
           all = all * 31 + v;
           ++count;
         }
       }
-  std::printf("ALL %d %016" PRIx64 "\n", count, all);
+  char line[64];
+  std::snprintf(line, sizeof line, "%016" PRIx64, all);
+  std::printf("ALL %d %s\n", count, line);
+  if (expected && std::strcmp(expected, line) != 0) {
+    std::fprintf(stderr, "fingerprint %s, expected %s\n", line, expected);
+    return 1;
+  }
   return 0;
 }

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzrig::setTime((head[2] >> 1) * 0.5, playing, loop ? 0.5 : 0);
 
   VstXSynth& effect = *gEffect;
-  EngineAccess::reset(effect, gDefaults);
+  // One effect serves every input: brought back to what construction leaves.
+  effect.restoreConstructedState();
   effect.setSampleRate(static_cast<float>(fuzzrig::kSampleRate));
   effect.resume();
   effect.setProgram(program);

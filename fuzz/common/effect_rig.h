@@ -148,28 +148,3 @@ inline std::vector<unsigned char> defaultBank() {
 
 }  // namespace fuzzrig
 
-// One effect serves every input of a target: constructing one allocates, page-faults and fills
-// 3.5 MB, most of a run's time. Before each input it is brought back to what construction
-// leaves (a friend of the effect: the bank copied in plainly, no other thread runs here), so
-// that an input runs as it would in a fresh effect and a crash replays alone.
-struct EngineAccess {
-  // The state before the default bank is loaded: default programs, program 0, engine at rest.
-  static void beforeBankLoad(VstXSynth& effect, const std::vector<unsigned char>& defaults) {
-    std::memcpy(effect.programs, defaults.data(), kBankSize);
-    effect.currentProgram.store(0);
-    effect.sampleRate = 44100.0f;  // the interface's default, as a new effect has it
-    effect.resetEngine();
-  }
-  static void loadDefaultBank(VstXSynth& effect) { effect.loadDefaultBank(); }
-  // The end of construction: program 0 selected, the engine starting straight.
-  static void finishConstruction(VstXSynth& effect) {
-    effect.setProgram(0);
-    effect.swingPending = false;
-    effect.setSwingMap(SwingMap{});
-    effect.linkRequested = false;
-  }
-  static void reset(VstXSynth& effect, const std::vector<unsigned char>& defaults) {
-    beforeBankLoad(effect, defaults);
-    finishConstruction(effect);
-  }
-};

@@ -67,9 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   gMessages.clear();
   VstXSynth& effect = *gEffect;
-  EngineAccess::beforeBankLoad(effect, gDefaults);
-  EngineAccess::loadDefaultBank(effect);
-  EngineAccess::finishConstruction(effect);
+  effect.restoreConstructedState();  // as construction does: default programs, then the file
   FUZZ_CHECK(gMessages.size() <= 1);
   if (!gMessages.empty()) {
     FUZZ_CHECK(gMessages[0] == "Preset loader: Default bank error: not an fxp file" ||

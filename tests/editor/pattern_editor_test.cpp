@@ -11,11 +11,6 @@
 using namespace editortest;
 using namespace VSTGUI;
 
-// The play position, as a processing call leaves it for the editor.
-struct EngineAccess {
-  static void setPatternPos(VstXSynth& e, double pos) { e.shownPos.store(pos); }
-};
-using EngineAccessForTests = EngineAccess;
 
 namespace {
 
@@ -66,7 +61,7 @@ TEST(PatternEditor, LaneViewElement) {
     if (!view) continue;
     // A view of any height lives through idles with the cursor moving and a stroke.
     for (double pos : {3.0, 300.0, 1e9}) {
-      EngineAccessForTests::setPatternPos(*rig.fx, pos);
+      rig.fx->publishPlayState(0, pos);
       rig.idle();
     }
     rig.stroke({CPoint(30, 20), CPoint(40, 20)});

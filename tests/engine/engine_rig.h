@@ -1,6 +1,6 @@
 // A small host for the engine's tests: constructs the effect with a callback that answers time
 // information, plays blocks of audio while advancing the host position like a playing host
-// (with an optional loop), delivers MIDI, and gives white-box access to the engine's state.
+// (with an optional loop), delivers MIDI, and reads the engine's state.
 #pragma once
 
 #include <cmath>
@@ -14,23 +14,8 @@
 #include "tests/common/test_platform.h"
 #include "tests/engine/signal_checks.h"
 
-struct EngineAccess {
-  static double& songTicks(VstXSynth& e) { return e.songTicks; }
-  static double& patternPos(VstXSynth& e) { return e.patternPos; }
-  static double& patternAnchor(VstXSynth& e) { return e.patternAnchor; }
-  static int& playingPattern(VstXSynth& e) { return e.playingPattern; }
-  static int& chainStart(VstXSynth& e) { return e.chainStart; }
-  static bool& waitingForSwitch(VstXSynth& e) { return e.waitingForSwitch; }
-  static bool changePending(VstXSynth& e) { return e.changePending; }
-  static int32_t switchTick(VstXSynth& e) { return e.switchTick; }
-  static float envelope(VstXSynth& e) { return e.envelope; }
-  static float cachedLaneValue(VstXSynth& e) { return e.cachedLaneValue; }
-  static float envelopeCoeff(VstXSynth& e) { return e.envelopeCoeff; }
-  static int subBlockLength(VstXSynth& e) { return e.subBlockLength; }
-  static const SwingMap& swingMap(VstXSynth& e) { return e.swingMap; }
-  static bool swingPending(VstXSynth& e) { return e.swingPending; }
-  static const MidiQueue& midiQueue(VstXSynth& e) { return e.midiQueue; }
-};
+// The engine's state as the last call left it.
+inline EngineSnapshot engineState(VstXSynth& effect) { return effect.gateEngine().snapshot(); }
 
 // One MIDI message with its frame offset.
 struct MidiMessage {

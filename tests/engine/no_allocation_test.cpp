@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 #if defined(_WIN32)
@@ -26,6 +28,9 @@ std::atomic<long> allocations{0};
 inline void count() {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
 }
+// Bytes asked of operator new (every C++ allocation of the effect goes through it).
+std::atomic<long> newBytes{0};
+inline void countBytes(size_t size) { newBytes.fetch_add(static_cast<long>(size)); }
 }  // namespace
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
@@ -53,12 +58,14 @@ void free(void* pointer) { __libc_free(pointer); }
 
 void* operator new(size_t size) {
   count();
+  countBytes(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   count();
+  countBytes(size);
   return std::malloc(size ? size : 1);
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
@@ -66,6 +73,7 @@ void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
 }
 void* operator new(size_t size, std::align_val_t align) {
   count();
+  countBytes(size);
   const size_t a = static_cast<size_t>(align);
 #if defined(_WIN32)
   if (void* p = _aligned_malloc(size ? size : 1, a)) return p;
@@ -157,6 +165,22 @@ TEST(NoAllocation, ProcessingASongThatTouchesEveryPath) {
   }
   counting = false;
   EXPECT_EQ(allocations.load(), 0);
+}
+
+// What one effect allocates, from construction through a host's set-up at 48 kHz, and once a host
+// has asked for a chunk.
+TEST(Memory, BytesPerInstance) {
+  newBytes = 0;
+  auto rig = std::make_unique<EngineRig>(48000);
+  rig->start();
+  const long beforeChunk = newBytes.load();
+  void* data = nullptr;
+  EXPECT_EQ(rig->fx().getChunk(&data, false), kBankSize);
+  const long afterChunk = newBytes.load();
+  std::printf("bytes per instance at 48 kHz: %ld, %ld once a chunk was asked for\n", beforeChunk,
+              afterChunk);
+  EXPECT_LE(beforeChunk, 2200000);
+  EXPECT_LE(afterChunk, 4000000);
 }
 
 }  // namespace

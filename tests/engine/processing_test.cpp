@@ -3,9 +3,11 @@
 // buffer-handling contracts and the guards against damaged values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "host/platform/flush_to_zero.h"
@@ -83,7 +85,7 @@ TEST(GateTiming, MidiNoteAtABlockOffsetSwitchesAtThatFrame) {
     if (start == 512) return std::vector<MidiMessage>{{100, 0x90, 40, 100}, {300, 0x80, 40, 0}};
     return std::vector<MidiMessage>{};
   });
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 4);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 4);
   const int at = block + 100;
   EXPECT_EQ(out[at - 1], 0.0f);
   EXPECT_GT(out[at], 0.0f);
@@ -134,7 +136,7 @@ TEST(PatternChange, EachSnapModeSwitchesOnItsGrid) {
     std::vector<float> reference =
         smoothReference(switchReference(rig, frames, 0, 1, c.switchTick, c.posAtSwitch), kRate);
     EXPECT_LT(maxDeviation(out, reference), 0.25f) << c.name;
-    EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 1) << c.name;
+    EXPECT_EQ(engineState(rig.fx()).playingPattern, 1) << c.name;
     // The first opening comes at the switch (when B is open there) or at B's next step.
     std::vector<int> opens = crossings(out, 0.5f, true);
     ASSERT_FALSE(opens.empty()) << c.name;
@@ -154,18 +156,18 @@ TEST(PatternChange, JumpOfMoreThanTheToleranceCompletesAWaitingChange) {
     rig.play(static_cast<int>(rig.frameOfTick(230)), block);
     rig.fx().setParameter(kPattern, 1.0f / 15);
     rig.play(block, block);
-    ASSERT_TRUE(EngineAccess::waitingForSwitch(rig.fx()));
-    ASSERT_EQ(EngineAccess::playingPattern(rig.fx()), 0);
+    ASSERT_TRUE(engineState(rig.fx()).waitingForSwitch);
+    ASSERT_EQ(engineState(rig.fx()).playingPattern, 0);
     // The host's next position lies `offset` ticks from where the gate is.
-    rig.time.ppqPos = (EngineAccess::songTicks(rig.fx()) + offset) / 144.0;
+    rig.time.ppqPos = (engineState(rig.fx()).songTicks + offset) / 144.0;
     std::vector<float> l(block), r(block);
     rig.processBlock(l.data(), r.data(), l.data(), r.data(), block);
     if (offset < 0.95) {
-      EXPECT_TRUE(EngineAccess::waitingForSwitch(rig.fx()));
-      EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 0);
+      EXPECT_TRUE(engineState(rig.fx()).waitingForSwitch);
+      EXPECT_EQ(engineState(rig.fx()).playingPattern, 0);
     } else {
-      EXPECT_FALSE(EngineAccess::waitingForSwitch(rig.fx()));
-      EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 1);
+      EXPECT_FALSE(engineState(rig.fx()).waitingForSwitch);
+      EXPECT_EQ(engineState(rig.fx()).playingPattern, 1);
     }
   }
 }
@@ -192,7 +194,7 @@ TEST(PatternChange, ProgramChangeWithSnapPlaysTheNewChainFromAUntilTheSwitch) {
   const double from = rig.frameOfTick(100);
   EXPECT_NEAR(out[static_cast<int>(rig.frameOfTick(140) - from)], 0.5f, 1e-3f);
   EXPECT_NEAR(out[static_cast<int>(rig.frameOfTick(190) - from)], 1.0f, 1e-3f);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 2);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
 }
 
 TEST(Swing, MovesTheOffBeatsByTheAmount) {
@@ -229,11 +231,11 @@ TEST(Swing, AChangeWhilePlayingWaitsForTheUnitBoundary) {
   rig.play(static_cast<int>(rig.frameOfTick(100)), 120);
   rig.fx().setParameter(kSwingAmt, 1.0f);
   rig.play(static_cast<int>(rig.frameOfTick(43)), 120);  // to about 143
-  EXPECT_TRUE(EngineAccess::swingPending(rig.fx()));
-  EXPECT_DOUBLE_EQ(EngineAccess::swingMap(rig.fx()).offset, 0.5);
+  EXPECT_TRUE(engineState(rig.fx()).swingPending);
+  EXPECT_DOUBLE_EQ(engineState(rig.fx()).swingMap.offset, 0.5);
   rig.play(static_cast<int>(rig.frameOfTick(2)), 120);  // past 144
-  EXPECT_FALSE(EngineAccess::swingPending(rig.fx()));
-  EXPECT_NEAR(EngineAccess::swingMap(rig.fx()).offset, 0.1, 1e-6);
+  EXPECT_FALSE(engineState(rig.fx()).swingPending);
+  EXPECT_NEAR(engineState(rig.fx()).swingMap.offset, 0.1, 1e-6);
 }
 
 TEST(Loop, HostCycleWrapsTheGate) {
@@ -249,14 +251,14 @@ TEST(Loop, HostCycleWrapsTheGate) {
   ASSERT_EQ(opens.size(), 4u);
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(opens[i], i * loopFrames + halfwayFrames(kRate), 3) << i;
-  EXPECT_LT(EngineAccess::songTicks(rig.fx()), 288);
+  EXPECT_LT(engineState(rig.fx()).songTicks, 288);
 
   // A cycle that does not run forward is no loop: the song runs on.
   EngineRig reversed(kRate);
   reversed.setLoop(2, 1);
   reversed.start();
   reversed.play(3 * loopFrames, 700);
-  EXPECT_GT(EngineAccess::songTicks(reversed.fx()), 3 * 288 - 1);
+  EXPECT_GT(engineState(reversed.fx()).songTicks, 3 * 288 - 1);
 }
 
 TEST(Transport, HostStoppedGateStandsOrRunsOnByTheSwitch) {
@@ -272,7 +274,7 @@ TEST(Transport, HostStoppedGateStandsOrRunsOnByTheSwitch) {
       // The gate stays on the first step's value.
       EXPECT_TRUE(crossings(out, 0.5f, false).empty());
       EXPECT_NEAR(out.back(), 1.0f, 1e-5f);
-      EXPECT_DOUBLE_EQ(EngineAccess::songTicks(rig.fx()), 0);
+      EXPECT_DOUBLE_EQ(engineState(rig.fx()).songTicks, 0);
     } else {
       // It runs on by itself at the host's tempo.
       std::vector<int> closes = crossings(out, 0.5f, false);
@@ -368,8 +370,10 @@ TEST(Buffers, SeparateAndSharedBuffersGiveTheSameOutputsAndMeters) {
   };
   for (const Case& c : cases) {
     for (int kind = 0; kind < 4; ++kind) {
-      EngineRig separate(kRate), shared(kRate);
-      for (EngineRig* rig : {&separate, &shared}) {
+      // shared: the outputs are the inputs; crossed: each output is the other channel's input
+      // (shared in a way the kernels cannot take, so it goes through the work buffer).
+      EngineRig separate(kRate), shared(kRate), crossed(kRate);
+      for (EngineRig* rig : {&separate, &shared, &crossed}) {
         rig->setLane(0, [&](int t) {
           if (c.lane == 2) return eighthGate(t);
           if (c.lane == 3) return 1.0f - static_cast<float>(t % 72) / 72.0f;
@@ -380,28 +384,34 @@ TEST(Buffers, SeparateAndSharedBuffersGiveTheSameOutputsAndMeters) {
         rig->fx().setParameter(kWetLvl, c.wetLvl);
         rig->start();
       }
-      std::vector<float> l(333), r(333), ol(333), orr(333), il(333), ir(333);
+      std::vector<float> l(333), r(333), ol(333), orr(333), il(333), ir(333), cl(333), cr(333);
       int frame = 0;
       for (int k = 0; k < 300; ++k) {
         const int n = 1 + (k * 97) % 333;  // sub-blocks of every length, splits anywhere
         if (k == 150) {  // a level change mid-song: the smoothing runs again
           separate.fx().setParameter(kDryLvl, 0.1f);
           shared.fx().setParameter(kDryLvl, 0.1f);
+          crossed.fx().setParameter(kDryLvl, 0.1f);
         }
         for (int i = 0; i < n; ++i) {
-          l[i] = il[i] = inputAt(kind, frame + i, 0);
-          r[i] = ir[i] = inputAt(kind, frame + i, 1);
+          l[i] = il[i] = cl[i] = inputAt(kind, frame + i, 0);
+          r[i] = ir[i] = cr[i] = inputAt(kind, frame + i, 1);
         }
         separate.processBlock(l.data(), r.data(), ol.data(), orr.data(), n);
         shared.processBlock(il.data(), ir.data(), il.data(), ir.data(), n);
+        crossed.processBlock(cl.data(), cr.data(), cr.data(), cl.data(), n);
         frame += n;
         ASSERT_EQ(0, std::memcmp(ol.data(), il.data(), n * sizeof(float))) << c.name << kind;
         ASSERT_EQ(0, std::memcmp(orr.data(), ir.data(), n * sizeof(float))) << c.name << kind;
+        ASSERT_EQ(0, std::memcmp(ol.data(), cr.data(), n * sizeof(float))) << c.name << kind;
+        ASSERT_EQ(0, std::memcmp(orr.data(), cl.data(), n * sizeof(float))) << c.name << kind;
         if (k % 7 == 0) {
-          float a[6], b[6];
+          float a[6], b[6], x[6];
           separate.fx().fetchMeters(a);
           shared.fx().fetchMeters(b);
+          crossed.fx().fetchMeters(x);
           ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << c.name << " input " << kind << " " << k;
+          ASSERT_EQ(0, std::memcmp(a, x, sizeof a)) << c.name << " input " << kind << " " << k;
         }
       }
     }
@@ -439,6 +449,39 @@ TEST(Levels, LevelChangesGlideOverFiftyMilliseconds) {
   std::vector<float> out = rig.play(2400, 480);  // 50 ms
   EXPECT_GT(out[0], 0.9f);  // no jump
   EXPECT_NEAR(out[2399], 0.001f, 2e-4f);
+}
+
+// Levels that move frame by frame (two at once, changed again mid-glide) follow the one-pole
+// glide toward their targets, whatever the block size, and the output meter sees the frames
+// while they move.
+TEST(Levels, MovingLevelsFollowTheGlide) {
+  const double c = 1.0 - std::pow(0.001, 1.0 / (0.05 * kRate));
+  for (int block : {1, 7, 120, 333, 2048}) {
+    EngineRig rig(kRate);  // lane closed: the gain is (1 - mix) * dryGain
+    rig.fx().setParameter(kDryWet, 0.0f);
+    rig.fx().setParameter(kDryLvl, 0.5f);
+    rig.start();
+    double mix = 0, dry = 1;
+    std::vector<float> out;
+    float peak = 0;
+    for (const auto& [dryWet, dryLvl] : {std::pair{0.5f, 0.1f}, std::pair{0.1f, 0.4f}}) {
+      rig.fx().setParameter(kDryWet, dryWet);
+      rig.fx().setParameter(kDryLvl, dryLvl);
+      float ignored[6];
+      rig.fx().fetchMeters(ignored);
+      out = rig.play(4800, block);
+      float meters[6];
+      rig.fx().fetchMeters(meters);
+      peak = 0;
+      for (size_t j = 0; j < out.size(); ++j) {
+        mix += (dryWet - mix) * c;
+        dry += (2.0 * dryLvl - dry) * c;
+        ASSERT_NEAR(out[j], (1 - mix) * dry, 1e-5) << block << " frame " << j;
+        peak = std::max(peak, std::fabs(out[j]));
+      }
+      EXPECT_EQ(meters[kOutputPeakMeter], peak) << block;
+    }
+  }
 }
 
 TEST(Meters, BlockPeaksUntilFetched) {
@@ -482,7 +525,7 @@ TEST(Midi, QueueSortsByOffsetKeepsLateEventsAndDropsTheOverflow) {
                                        {5, 0xF8, 0, 0},      {2, 0x90, 40, 0},
                                        {1, 0xE0, 3, 4},      {0, 0xD0, 9, 0}};
   rig.sendMidi(messages);
-  const MidiQueue& q = EngineAccess::midiQueue(rig.fx());
+  const MidiQueue& q = rig.fx().gateEngine().queuedEvents();
   ASSERT_EQ(q.count, 7);  // the clock message is not queued
   const int32_t order[] = {0, 0, 1, 2, 5, 300, -1};  // -7 applies at the block's start
   for (int i = 0; i < 7; ++i) EXPECT_EQ(q.events[i].deltaFrames, order[i]) << i;
@@ -490,11 +533,11 @@ TEST(Midi, QueueSortsByOffsetKeepsLateEventsAndDropsTheOverflow) {
 
   // A block of 256: the events up to 5 apply; 300 waits; the note at -7 selected D at frame 0.
   rig.play(256, 256);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 3);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 3);
   EXPECT_EQ(q.readIndex, 5);
   // The next block reaches 300: pattern C; the -1 event never applies.
   rig.play(512, 512);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 2);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
   EXPECT_EQ(q.readIndex, 6);
 
   std::vector<MidiMessage> flood(300, MidiMessage{10, 0x90, 37, 100});
@@ -523,7 +566,7 @@ TEST(DamagedValues, LanesThatAreNotFiniteReadAsClosed) {
   std::vector<float> outBad = bad.play(8 * kEighthFrames, 500);
   std::vector<float> outGood = good.play(8 * kEighthFrames, 500);
   for (float v : outBad) ASSERT_TRUE(std::isfinite(v));
-  EXPECT_TRUE(std::isfinite(EngineAccess::envelope(bad.fx())));
+  EXPECT_TRUE(std::isfinite(engineState(bad.fx()).envelope));
   EXPECT_EQ(outBad, outGood);
   // A huge finite value is pinned, so gain times audio stays finite.
   bad.setLane(0, [](int) { return 3e38f; });
@@ -545,8 +588,8 @@ TEST(DamagedValues, PatternFieldsOutsideTheEditorsRangeStayInsideTheRecords) {
     return std::vector<MidiMessage>{{7, 0x90, static_cast<uint8_t>(36 + (start / 1000) % 16), 9}};
   });
   for (float v : out) ASSERT_TRUE(std::isfinite(v));
-  EXPECT_GE(EngineAccess::playingPattern(rig.fx()), 0);
-  EXPECT_LT(EngineAccess::playingPattern(rig.fx()), kNumPatterns);
+  EXPECT_GE(engineState(rig.fx()).playingPattern, 0);
+  EXPECT_LT(engineState(rig.fx()).playingPattern, kNumPatterns);
 }
 
 TEST(SampleRates, ExtremeRatesAndNoRateAtAllKeepProcessing) {
@@ -562,11 +605,11 @@ TEST(SampleRates, ExtremeRatesAndNoRateAtAllKeepProcessing) {
     rig.setLane(0, eighthGate);
     rig.wetOnly();
     if (c.setRate) rig.start();
-    EXPECT_EQ(EngineAccess::subBlockLength(rig.fx()), c.subBlock) << c.rate;
+    EXPECT_EQ(engineState(rig.fx()).subBlockLength, c.subBlock) << c.rate;
     const int frames = c.rate > 1e6 ? 140000 : 2000;
     std::vector<float> out = rig.play(frames, frames);
     for (float v : out) ASSERT_TRUE(std::isfinite(v)) << c.rate;
-    EXPECT_GT(EngineAccess::songTicks(rig.fx()), 0) << c.rate;
+    EXPECT_GT(engineState(rig.fx()).songTicks, 0) << c.rate;
   }
   // Without a sample rate the gate runs at 44.1 kHz timing.
   EngineRig rig(44100);
@@ -579,8 +622,8 @@ TEST(SampleRates, ExtremeRatesAndNoRateAtAllKeepProcessing) {
   // A rate that is not a positive number is ignored.
   rig.fx().setSampleRate(0.0f);
   rig.fx().setSampleRate(std::nanf(""));
-  EXPECT_EQ(EngineAccess::subBlockLength(rig.fx()), 110);
-  EXPECT_GT(EngineAccess::envelopeCoeff(rig.fx()), 0.0f);
+  EXPECT_EQ(engineState(rig.fx()).subBlockLength, 110);
+  EXPECT_GT(engineState(rig.fx()).envelopeCoeff, 0.0f);
 }
 
 TEST(FlushToZero, OnWhileProcessingAndRestoredOnEveryWayOut) {
@@ -625,11 +668,11 @@ TEST(LinkRequest, OneSlotTakenByTheNextCall) {
   EXPECT_TRUE(rig.fx().setLinkRequest(0, 2));
   EXPECT_FALSE(rig.fx().setLinkRequest(0, 5));  // still pending
   EXPECT_EQ(rig.pattern(0).nextLink, 0);
-  const double posBefore = EngineAccess::patternPos(rig.fx());
-  const double songBefore = EngineAccess::songTicks(rig.fx());
+  const double posBefore = engineState(rig.fx()).patternPos;
+  const double songBefore = engineState(rig.fx()).songTicks;
   rig.play(256, 256);
   EXPECT_EQ(rig.pattern(0).nextLink, 3);
-  EXPECT_DOUBLE_EQ(EngineAccess::patternAnchor(rig.fx()), std::trunc(songBefore - posBefore));
+  EXPECT_DOUBLE_EQ(engineState(rig.fx()).patternAnchor, std::trunc(songBefore - posBefore));
   EXPECT_TRUE(rig.fx().setLinkRequest(1, 1));
   // Requests outside the sixteen patterns are refused.
   rig.play(256, 256);
@@ -637,7 +680,7 @@ TEST(LinkRequest, OneSlotTakenByTheNextCall) {
   EXPECT_FALSE(rig.fx().setLinkRequest(0, 16));
   // A→C now: after A's 576 ticks C plays.
   rig.play(static_cast<int>(rig.frameOfTick(300)), 256);
-  EXPECT_EQ(EngineAccess::playingPattern(rig.fx()), 2);
+  EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
 }
 
 }  // namespace

@@ -445,3 +445,36 @@ TEST(Threads, StressEveryHostCallAgainstProcessing) {
 }
 
 }  // namespace
+
+// A pattern request made while the audio thread decides the previous one is never lost: at a
+// low rate every frame starts a sub-block, so the audio side decides all the time, and each
+// request must become the playing pattern.
+TEST(Threads, PatternRequestsDuringPlaybackAreNeverLost) {
+  ThreadHost host;
+  std::unique_ptr<VstXSynth> effect = makeEffect(host);
+  effect->setSampleRate(400);  // sub-blocks of one frame
+  effect->resume();
+  effect->setParameter(kPtnChangeSnap, 0.0f);  // at once
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    std::vector<float> in(64, 0.5f), outL(64), outR(64);
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {outL.data(), outR.data()};
+    while (!stop.load(std::memory_order_relaxed)) {
+      effect->processReplacing(inputs, outputs, 64);
+      host.time.ppqPos += 64 * 2.0 / 400;  // 120 BPM: two quarters a second
+    }
+  });
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds(1.0));
+  int requests = 0, lost = 0;
+  for (int k = 1; Clock::now() < deadline; k = 1 + k % 15, ++requests) {
+    effect->setParameter(kPattern, k * 0.06666667f);
+    const auto wait = Clock::now() + std::chrono::milliseconds(500);
+    while (effect->getPlayingPattern() != k && Clock::now() < wait) std::this_thread::yield();
+    if (effect->getPlayingPattern() != k) ++lost;
+  }
+  stop = true;
+  audio.join();
+  EXPECT_GT(requests, 100);
+  EXPECT_EQ(lost, 0) << "of " << requests << " requests";
+}

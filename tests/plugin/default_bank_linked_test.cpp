@@ -11,21 +11,6 @@
 #include "plugin/vstxsynth.h"
 #include "tests/plugin/plugin_test_support.h"
 
-struct EffectAccess {
-  static int requestedPattern(VstXSynth& e) { return e.requestedPattern; }
-  static bool changePending(VstXSynth& e) { return e.changePending; }
-  static void clearPending(VstXSynth& e) { e.changePending = false, e.swingPending = false; }
-  static bool swingPending(VstXSynth& e) { return e.swingPending; }
-  static float mixTarget(VstXSynth& e) { return e.mixTarget; }
-  static float swingAmount(VstXSynth& e) { return e.swingAmount; }
-  static int swingUnitTicks(VstXSynth& e) { return e.swingUnitTicks; }
-  static float dryTarget(VstXSynth& e) { return e.dryTarget; }
-  static float wetTarget(VstXSynth& e) { return e.wetTarget; }
-  static PatternRecord* currentPatterns(VstXSynth& e) { return e.currentPatterns; }
-  static void setChainState(VstXSynth& e) { e.chainStart = 5, e.waitingForSwitch = true; }
-  static bool chainCleared(VstXSynth& e) { return e.chainStart == 0 && !e.waitingForSwitch; }
-};
-
 namespace {
 
 using tm1test::Bytes;
@@ -35,8 +20,28 @@ void recordMessage(const char* caption, const char* text) {
   gMessages.push_back(std::string(caption) + ": " + text);
 }
 
+VstTimeInfo gTime;  // a playing host at 120 BPM, for the tests that process
+
 VstIntPtr testHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&gTime);
   return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The engine values that the parameter side writes.
+const EngineTargets& targets(VstXSynth& e) { return e.gateEngine().targets; }
+EngineSnapshot engineState(VstXSynth& e) { return e.gateEngine().snapshot(); }
+
+// One frame processed at song position ppq: the audio side takes up what is pending (a pattern
+// change decided by the snap mode, a swing change at its boundary).
+void processFrameAt(VstXSynth& e, double ppq) {
+  gTime = VstTimeInfo{};
+  gTime.tempo = 120;
+  gTime.ppqPos = ppq;
+  gTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+  float in = 0, out = 0;
+  float* inputs[2] = {&in, &in};
+  float* outputs[2] = {&out, &out};
+  e.processReplacing(inputs, outputs, 1);
 }
 
 class Linked : public ::testing::Test {
@@ -156,60 +161,70 @@ TEST_F(Linked, ParametersDriveTheEngineValues) {
   std::unique_ptr<VstXSynth> effect = create();
   VstXSynth& e = *effect;
   // Construction leaves no swing change pending.
-  EXPECT_FALSE(EffectAccess::swingPending(e));
-  EXPECT_EQ(EffectAccess::currentPatterns(e), e.getPrograms()[0].patterns);
-  EXPECT_EQ(EffectAccess::mixTarget(e), 0.75f);
-  EXPECT_EQ(EffectAccess::dryTarget(e), 0.5f);
-  EXPECT_EQ(EffectAccess::wetTarget(e), 1.0f);
-  EXPECT_EQ(EffectAccess::swingUnitTicks(e), 144);
+  EXPECT_FALSE(targets(e).swingPending.load());
+  EXPECT_EQ(e.gateEngine().patterns(), e.getPrograms()[0].patterns);
+  EXPECT_EQ(targets(e).mixTarget.load(), 0.75f);
+  EXPECT_EQ(targets(e).dryTarget.load(), 0.5f);
+  EXPECT_EQ(targets(e).wetTarget.load(), 1.0f);
+  EXPECT_EQ(targets(e).swingUnitTicks.load(), 144);
 
-  EffectAccess::clearPending(e);
+  processFrameAt(e, 0);
   e.setParameter(kPattern, 0.03f);
-  EXPECT_EQ(EffectAccess::requestedPattern(e), 0);
-  EXPECT_TRUE(EffectAccess::changePending(e));
+  EXPECT_EQ(targets(e).requestedPattern.load(), 0);
+  EXPECT_TRUE(targets(e).changePending.load());
   e.setParameter(kPattern, 4 * 0.06666667f);  // a note-on 40
-  EXPECT_EQ(EffectAccess::requestedPattern(e), 4);
+  EXPECT_EQ(targets(e).requestedPattern.load(), 4);
   e.setParameter(kPattern, 1.0f);
-  EXPECT_EQ(EffectAccess::requestedPattern(e), 15);
-  EXPECT_FALSE(EffectAccess::swingPending(e));
+  EXPECT_EQ(targets(e).requestedPattern.load(), 15);
+  EXPECT_FALSE(targets(e).swingPending.load());
 
   e.setParameter(kSwingAmt, 1.0f);
-  EXPECT_FLOAT_EQ(EffectAccess::swingAmount(e), 0.9f);
-  EXPECT_TRUE(EffectAccess::swingPending(e));
-  EffectAccess::clearPending(e);
+  EXPECT_FLOAT_EQ(targets(e).swingAmount.load(), 0.9f);
+  EXPECT_TRUE(targets(e).swingPending.load());
+  processFrameAt(e, 0);
   e.setParameter(kSwingUnit, 0.5f);
-  EXPECT_EQ(EffectAccess::swingUnitTicks(e), 72);
-  EXPECT_TRUE(EffectAccess::swingPending(e));
-  EXPECT_FALSE(EffectAccess::changePending(e));
+  EXPECT_EQ(targets(e).swingUnitTicks.load(), 72);
+  EXPECT_TRUE(targets(e).swingPending.load());
+  EXPECT_FALSE(targets(e).changePending.load());
 
   e.setParameter(kDryWet, 0.2f);
   e.setParameter(kDryLvl, 0.1f);
   e.setParameter(kWetLvl, 0.4f);
-  EXPECT_EQ(EffectAccess::mixTarget(e), 0.2f);
-  EXPECT_EQ(EffectAccess::dryTarget(e), 0.2f);
-  EXPECT_EQ(EffectAccess::wetTarget(e), 0.8f);
+  EXPECT_EQ(targets(e).mixTarget.load(), 0.2f);
+  EXPECT_EQ(targets(e).dryTarget.load(), 0.2f);
+  EXPECT_EQ(targets(e).wetTarget.load(), 0.8f);
 
   // Snap and transport are only stored.
-  EffectAccess::clearPending(e);
+  processFrameAt(e, 0);
   e.setParameter(kPtnChangeSnap, 1.0f);
   e.setParameter(kTransport, 0.0f);
-  EXPECT_FALSE(EffectAccess::changePending(e));
-  EXPECT_FALSE(EffectAccess::swingPending(e));
+  EXPECT_FALSE(targets(e).changePending.load());
+  EXPECT_FALSE(targets(e).swingPending.load());
 
   // Selecting a program reloads every engine value from it.
   e.setProgram(3);
   e.setParameter(kPattern, 2 * 0.06666667f);
   e.setProgram(1);
-  EffectAccess::clearPending(e);
-  EffectAccess::setChainState(e);
+  processFrameAt(e, 0);
+  // A chain running from pattern F and a change waiting for the next quarter (snap Quarter,
+  // asked for in a quarter's second half).
+  e.setParameter(kPattern, 5 * 0.06666667f);
+  processFrameAt(e, 0);
+  ASSERT_EQ(engineState(e).chainStart, 5);
+  e.setParameter(kPtnChangeSnap, 2.0f / 3.0f);
+  processFrameAt(e, 0.75);
+  e.setParameter(kPattern, 1 * 0.06666667f);
+  processFrameAt(e, 0.75);
+  ASSERT_TRUE(engineState(e).waitingForSwitch);
   e.setProgram(3);
-  EXPECT_EQ(EffectAccess::requestedPattern(e), 2);
-  EXPECT_EQ(EffectAccess::currentPatterns(e), e.getPrograms()[3].patterns);
-  EXPECT_TRUE(EffectAccess::changePending(e));
-  EXPECT_TRUE(EffectAccess::swingPending(e));
-  EXPECT_TRUE(EffectAccess::chainCleared(e));
-  EXPECT_EQ(EffectAccess::mixTarget(e), 0.75f);
-  EXPECT_EQ(EffectAccess::swingUnitTicks(e), 144);
+  EXPECT_EQ(targets(e).requestedPattern.load(), 2);
+  EXPECT_EQ(e.gateEngine().patterns(), e.getPrograms()[3].patterns);
+  EXPECT_TRUE(targets(e).changePending.load());
+  EXPECT_TRUE(targets(e).swingPending.load());
+  EXPECT_EQ(engineState(e).chainStart, 0);
+  EXPECT_FALSE(engineState(e).waitingForSwitch);
+  EXPECT_EQ(targets(e).mixTarget.load(), 0.75f);
+  EXPECT_EQ(targets(e).swingUnitTicks.load(), 144);
 }
 
 }  // namespace

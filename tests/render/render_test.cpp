@@ -423,6 +423,52 @@ TEST_F(RenderTest, StoppedTransportHoldsThePosition) {
   EXPECT_EQ(log.events[1].frame, 18000);
 }
 
+// Automation, tempo and transport changes land between blocks, before the block that reaches
+// their quarter: a parameter through setParameter just before that block's processing call, a
+// tempo or transport state in that block's time information. While stopped, the position holds
+// and quarters count in rendered time.
+TEST_F(RenderTest, TimedChangesLandBeforeTheBlockThatReachesTheirQuarter) {
+  const RecorderLog log = runRecorder({"--signal", "dc", "--seconds", "2", "--block", "480",
+                                       "--automate", "1.01:0=0.5", "--tempo-at", "2.01:240",
+                                       "--stop-at", "3.01", "--play-at", "4.01"});
+  const size_t param = log.indexOf("param 0 0.5");
+  ASSERT_LT(param, log.lines.size());
+  size_t call = 0;  // the processing call that follows the parameter
+  for (size_t i = 0, seen = 0; i < log.lines.size(); ++i) {
+    if (log.lines[i].rfind("process ", 0) != 0) continue;
+    if (i > param) {
+      call = seen;
+      break;
+    }
+    ++seen;
+  }
+  ASSERT_LT(call, log.calls.size());
+  const double span120 = 480 * 120 / (60.0 * 48000);  // quarters per block at 120 BPM
+  EXPECT_LE(log.calls[call].ppq, 1.01);
+  EXPECT_GT(log.calls[call].ppq + span120, 1.01);
+
+  size_t fast = 0, stopped = 0, played = 0;
+  for (size_t i = 1; i < log.calls.size(); ++i) {
+    const ProcessCall& c = log.calls[i];
+    if (!fast && c.tempo == 240) fast = i;
+    if (!stopped && !(c.flags & kVstTransportPlaying)) stopped = i;
+    if (stopped && !played && (c.flags & kVstTransportPlaying)) played = i;
+  }
+  ASSERT_TRUE(fast && stopped && played);
+  EXPECT_EQ(log.calls[fast - 1].tempo, 120);
+  EXPECT_LE(log.calls[fast].ppq, 2.01);
+  EXPECT_GT(log.calls[fast].ppq + span120, 2.01);
+  const double span240 = 2 * span120;
+  EXPECT_LE(log.calls[stopped].ppq, 3.01);
+  EXPECT_GT(log.calls[stopped].ppq + span240, 3.01);
+  EXPECT_TRUE(log.calls[stopped].flags & kVstTransportChanged);
+  // Stopped for one quarter of rendered time at 240 BPM, the position held; then on from there.
+  EXPECT_NEAR(static_cast<double>(played - stopped), 1.0 / span240, 1.0);
+  for (size_t i = stopped; i <= played; ++i) EXPECT_EQ(log.calls[i].ppq, log.calls[stopped].ppq);
+  EXPECT_TRUE(log.calls[played].flags & kVstTransportChanged);
+  EXPECT_FALSE(log.calls[played + 1].flags & kVstTransportChanged);
+}
+
 TEST_F(RenderTest, InPlaceHandsTheSameBuffersAndGivesTheSameOutput) {
   const RecorderLog apart = runRecorder({"--signal", "noise", "--bars", "1", "--block", "300", "--out", path("apart.wav")});
   const RecorderLog inPlace =
@@ -527,6 +573,27 @@ TEST_F(RenderTest, ReportGivesThePeakOfEveryEighth) {
   EXPECT_EQ(reportLines(result.out), (Lines{{"1.1.1", "-6.02"}, {"1.1.2", "-inf"}, {"1.2.1", "-6.02"},
                                             {"1.2.2", "-inf"}, {"1.2.1", "-6.02"}, {"1.2.2", "-inf"}}))
       << result.out;
+}
+
+// Parameters given on the command line reach Tidemill1 after its sample rate, as a host restores
+// a project: its levels glide from the program's to the given ones (50 ms), so the first eighth
+// still sounds; an automated level glides the same way from its quarter on.
+TEST_F(RenderTest, LevelsGivenOrAutomatedGlideInTidemill1) {
+  const std::string plugin = buildDir() + "/Tidemill1.so";
+  if (buildDir().empty() || !fileExists(plugin)) GTEST_SKIP() << plugin << " is not built";
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  // All dry (Dry/Wet 0), the dry level from -6.02 dB down to silence, then back up to 0 dB at
+  // quarter 2.
+  const RunResult result = run({"--plugin", plugin, "--signal", "dc", "--bars", "1", "--param",
+                                "1=0", "--param", "5=0", "--automate", "2:5=0.5", "--report"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Lines lines = reportLines(result.out);
+  ASSERT_EQ(lines.size(), 8u) << result.out;
+  EXPECT_NE(lines[0].second, "-inf") << result.out;   // the glide down
+  // Below -120 dB once it has settled (a one-pole glide toward 0 reaches 0 only in the
+  // denormal range).
+  EXPECT_TRUE(lines[2].second == "-inf" || std::stod(lines[2].second) < -120) << result.out;
+  EXPECT_EQ(lines[7].second, "-6.02") << result.out;  // the automated level, settled
 }
 
 }  // namespace

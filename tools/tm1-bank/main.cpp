@@ -15,13 +15,12 @@
 #include <sstream>
 #include <string>
 
+#include "plugin/plugin_id.h"
 #include "plugin/program_record.h"
 #include "tools/host/fx_bank_file.h"
 #include "tools/tm1-bank/bank_text.h"
 
 namespace {
-
-constexpr VstInt32 kTidemillId = ('q' << 24) | ('t' << 16) | ('m' << 8) | '1';
 
 // Text banks are small; anything this large is not one.
 constexpr std::streamoff kMaxTextSize = 64 << 20;
@@ -90,7 +89,7 @@ bool parseFile(const std::string& path, ProgramRecord* programs) {
 bool writeChunkBank(const std::string& path, const ProgramRecord* programs, std::string& error) {
   fxbank::BankFile bank;
   bank.kind = fxbank::kChunkBankMagic;
-  bank.effectId = kTidemillId;
+  bank.effectId = kTidemillUniqueId;
   bank.effectVersion = 1;
   bank.numPrograms = kNumPrograms;
   const auto* bytes = reinterpret_cast<const unsigned char*>(programs);
@@ -103,7 +102,7 @@ bool writeChunkBank(const std::string& path, const ProgramRecord* programs, std:
 bool readPrograms(const std::string& path, ProgramRecord* programs, std::string& error) {
   fxbank::BankFile bank;
   if (!fxbank::readBankFile(path, bank, error)) return false;
-  if (bank.effectId != kTidemillId) {
+  if (bank.effectId != kTidemillUniqueId) {
     error =
         path + " belongs to the plug-in " + fxbank::formatId(bank.effectId) + ", not to Tidemill1";
     return false;

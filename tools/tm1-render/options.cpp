@@ -91,6 +91,14 @@ const char* usageText() {
          "  --note Q:N           note-on of MIDI note N at song quarter Q (repeatable), note-off a\n"
          "                       sixteenth later; inside a loop it plays on every pass; with\n"
          "                       --stopped, Q counts from --start-ppq in rendered time\n"
+         "  --automate Q:I=V     set parameter I to V (0..1) through setParameter before the block\n"
+         "                       that reaches song quarter Q, between blocks as a host's\n"
+         "                       automation does; repeatable\n"
+         "  --tempo-at Q:BPM     the tempo becomes BPM from the block that reaches quarter Q\n"
+         "  --stop-at Q          the transport stops at the block that reaches quarter Q\n"
+         "  --play-at Q          the transport plays again at the block that reaches quarter Q\n"
+         "                       (each repeatable; each takes effect once. While the transport\n"
+         "                       is stopped, Q counts in rendered time, as for --note)\n"
          "  --report             print the output's peak for every eighth note\n"
          "  --plot FILE.png      draw input level, gain (output / input) and output level over\n"
          "                       the rendered time with the song's bar and beat lines\n"
@@ -238,6 +246,35 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.notes.push_back({q, static_cast<int>(note)});
+    } else if (name == "--automate" || name == "--tempo-at") {
+      if (!value(text)) return false;
+      std::string left, right, indexText, valueText;
+      double q, v;
+      long index = 0;
+      const bool automate = name == "--automate";
+      bool ok = split(text, ':', left, right) && parseDouble(left, q) && q >= 0 && q <= 1e9;
+      if (ok && automate)
+        ok = split(right, '=', indexText, valueText) && parseInt(indexText, index) && index >= 0 &&
+             index <= 0x7fffffff && parseDouble(valueText, v) && v >= 0 && v <= 1;
+      else if (ok)
+        ok = parseDouble(right, v) && v > 0 && v <= 10000;
+      if (!ok) {
+        error = name + ": '" + text + "' is not " +
+                (automate ? "Q:I=V with Q >= 0 and a value from 0 to 1"
+                          : "Q:BPM with Q >= 0 and a tempo above 0 up to 10000");
+        return false;
+      }
+      TimedChange change;
+      change.ppq = q;
+      change.kind = automate ? TimedChange::Kind::parameter : TimedChange::Kind::tempo;
+      change.index = static_cast<int>(index);
+      change.value = v;
+      options.changes.push_back(change);
+    } else if (name == "--stop-at" || name == "--play-at") {
+      TimedChange change;
+      if (!number(change.ppq, 0, 1e9, false)) return false;
+      change.kind = name == "--stop-at" ? TimedChange::Kind::stop : TimedChange::Kind::play;
+      options.changes.push_back(change);
     } else if (name == "--report") {
       options.report = true;
     } else if (name == "--plot") {

@@ -15,6 +15,16 @@ struct ParamOption {
   float value = 0;
 };
 
+// A change between blocks at a song quarter: a parameter set through setParameter (as a host's
+// automation does), a new tempo, or the transport stopping or starting.
+struct TimedChange {
+  enum class Kind { parameter, tempo, stop, play };
+  double ppq = 0;
+  Kind kind = Kind::parameter;
+  int index = 0;     // the parameter
+  double value = 0;  // the parameter's value, or the tempo in BPM
+};
+
 enum class Signal { none, tone, noise, dc };
 
 // A press of the left button at (x1, y1) of the editor window, released there (a click) or after
@@ -55,6 +65,7 @@ struct Options {
   double loopStart = 0;
   double loopEnd = 0;
   std::vector<NoteOption> notes;
+  std::vector<TimedChange> changes;  // --automate, --tempo-at, --stop-at, --play-at, as given
   bool report = false;
   std::string plot;  // PNG of input level, gain and output level over the render
 

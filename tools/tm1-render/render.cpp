@@ -161,10 +161,19 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
   for (int c = 0; c < outputs; ++c)
     outputPointers.push_back(options.inPlace ? inputStorage[c].data() : outputStorage[c].data());
 
+  for (const TimedChange& change : options.changes) {
+    if (change.kind == TimedChange::Kind::parameter && change.index >= effect->numParams) {
+      error = "--automate " + std::to_string(change.index) + ": the plug-in has " +
+              std::to_string(effect->numParams) + " parameters";
+      return false;
+    }
+  }
+
+  // The rate and block size were set when the plug-in was opened, before the state options (as
+  // a host restores a project after opening): parameters given there glide like any change
+  // once the stream starts, and the rate is not set again, which would set levels at once.
   host.sampleRate = rate;
   host.blockSize = block;
-  host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-  host.dispatch(effSetBlockSize, 0, block);
   host.dispatch(effMainsChanged, 0, 1);
   host.dispatch(effStartProcess);
 
@@ -183,6 +192,12 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
     if (!options.inPlace)
       for (auto& buffer : outputStorage) std::fill_n(buffer.data(), frames, 0.0f);
 
+    // Changes between blocks: tempo and transport first (they shape this block's time), then the
+    // parameters, set before the block as a host's automation does.
+    const std::vector<TimedChange> due = transport.takeDueChanges(frames);
+    for (const TimedChange& change : due)
+      if (change.kind == TimedChange::Kind::parameter)
+        host.setParameter(change.index, static_cast<float>(change.value));
     transport.fillTimeInfo(host.timeInfo);
     const std::vector<Transport::Segment>& segments = transport.segments(frames);
     const std::vector<VstMidiEvent>& events = transport.events(frames);

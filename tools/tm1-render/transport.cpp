@@ -35,7 +35,47 @@ Transport::Transport(const Options& options, double rate)
       notes(options.notes),
       sixteenthFrames(std::max<int64_t>(1, std::llround(0.25 / quarterPerFrame))),
       songBase(options.startPpq),
-      virtualBase(options.startPpq) {}
+      virtualBase(options.startPpq) {
+  changes = options.changes;
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const TimedChange& a, const TimedChange& b) { return a.ppq < b.ppq; });
+}
+
+void Transport::setTempo(double bpm) {
+  songBase = positionAfter(songBase, songFrames);
+  songFrames = 0;
+  virtualBase = positionAfter(virtualBase, virtualFrames);
+  virtualFrames = 0;
+  tempo = bpm;
+  quarterPerFrame = bpm / (60.0 * sampleRate);
+  sixteenthFrames = std::max<int64_t>(1, std::llround(0.25 / quarterPerFrame));
+}
+
+std::vector<TimedChange> Transport::takeDueChanges(int frames) {
+  std::vector<TimedChange> due;
+  if (changes.empty()) return due;
+  double end = 0;
+  for (const Segment& segment : segments(frames))
+    end = std::max(end, segment.ppq + segment.frames * quarterPerFrame);
+  blockSegments.clear();
+  auto it = changes.begin();
+  for (; it != changes.end() && it->ppq < end; ++it) {
+    due.push_back(*it);
+    switch (it->kind) {
+      case TimedChange::Kind::tempo: setTempo(it->value); break;
+      case TimedChange::Kind::stop:
+      case TimedChange::Kind::play: {
+        const bool play = it->kind == TimedChange::Kind::play;
+        if (play != playing) transportChanged = true;
+        playing = play;
+        break;
+      }
+      case TimedChange::Kind::parameter: break;
+    }
+  }
+  changes.erase(changes.begin(), it);
+  return due;
+}
 
 void Transport::fillTimeInfo(VstTimeInfo& info) const {
   const double ppq = positionAfter(songBase, songFrames);
@@ -49,7 +89,7 @@ void Transport::fillTimeInfo(VstTimeInfo& info) const {
   info.timeSigDenominator = 4;
   info.flags = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
   if (playing) info.flags |= kVstTransportPlaying;
-  if (firstBlock) info.flags |= kVstTransportChanged;
+  if (firstBlock || transportChanged) info.flags |= kVstTransportChanged;
   if (looping) {
     info.cycleStartPos = loopStart;
     info.cycleEndPos = loopEnd;
@@ -60,7 +100,7 @@ void Transport::fillTimeInfo(VstTimeInfo& info) const {
 const std::vector<Transport::Segment>& Transport::segments(int frames) {
   blockSegments.clear();
   if (!playing) {
-    blockSegments.push_back({0, frames, positionAfter(virtualBase, elapsedFrames)});
+    blockSegments.push_back({0, frames, positionAfter(virtualBase, virtualFrames)});
     nextBase = songBase;
     nextFrames = songFrames;
     return blockSegments;
@@ -125,7 +165,9 @@ const std::vector<VstMidiEvent>& Transport::events(int frames) {
 void Transport::advance(int frames) {
   if (blockSegments.empty()) segments(frames);
   firstBlock = false;
+  transportChanged = false;
   elapsedFrames += frames;
+  virtualFrames += frames;
   songBase = nextBase;
   songFrames = nextFrames;
   blockSegments.clear();

@@ -30,11 +30,18 @@ class Transport {
   // The MIDI events of the next block (note-ons from the notes, note-offs a sixteenth after
   // them), sorted by frame offset. Call after segments().
   const std::vector<VstMidiEvent>& events(int frames);
+  // The timed changes of the options that the next block reaches (those at a quarter before
+  // its end), in the order of their quarters, each once. Tempo and transport changes take
+  // effect here, from the block's start; the caller sets the parameters before processing it.
+  // Call before fillTimeInfo and segments().
+  std::vector<TimedChange> takeDueChanges(int frames);
   // Moves on by the block just processed.
   void advance(int frames);
 
  private:
   double positionAfter(double base, int64_t frames) const { return base + frames * quarterPerFrame; }
+  // A new tempo from the current position on (positions rebased, so they do not jump).
+  void setTempo(double bpm);
 
   double tempo;
   double sampleRate;
@@ -44,6 +51,8 @@ class Transport {
   double loopStart;
   double loopEnd;
   bool firstBlock = true;
+  bool transportChanged = false;  // a stop or start before the next block
+  std::vector<TimedChange> changes;  // not yet taken, by quarter
   std::vector<NoteOption> notes;
   int64_t sixteenthFrames;
 
@@ -53,8 +62,10 @@ class Transport {
   int64_t songFrames = 0;
   double nextBase = 0;  // the song position after the block of the last segments() call
   int64_t nextFrames = 0;
-  // Where a stopped song would be (rendered time from --start-ppq).
+  // Where a stopped song would be (rendered time from --start-ppq): virtualBase +
+  // virtualFrames × quarterPerFrame.
   double virtualBase;
+  int64_t virtualFrames = 0;
   int64_t elapsedFrames = 0;
 
   struct PendingOff {

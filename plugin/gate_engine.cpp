@@ -1,0 +1,842 @@
+// The gate engine: its buffers and set-up, the MIDI queue, pattern changes, the fast paths and
+// the sub-block loop of a processing call (the general envelope and mix are in sub_blocks.cpp,
+// the mixing kernels in mix_kernels.h, the envelope's pure functions in gate_envelope.h).
+//
+// The call tree of one processing call:
+//
+//   process                    host time: ticks per frame, jumps, the loop, a link request,
+//   │                          chain resolution; separate or shared buffers
+//   └─ runSubBlocks            the call cut into sub-blocks at the sub-block grid and at MIDI
+//      │                       events; the call's peaks into the meters
+//      └─ per sub-block: MIDI operations, decisions (swing boundary, pattern change), then
+//         ├─ steadySubBlock    fast path: one run of the smoother to the sub-block's end (the
+//         │  │                 lane index the same, or its value the same across the changes:
+//         │  │                 sameValueRuns), mixed with the levels settled or moving
+//         │  └─ twoSteadyRuns  fast path: settled levels, the lane index changing once
+//         └─ renderEnvelope    the general path: the envelope run by run into envelopeBuffer,
+//            + mixSubBlock     with the per-frame events (pattern end, swing, loop, switch),
+//                              then the smoothed levels and the mix
+//
+// Words used throughout:
+//   run       frames over which nothing changes for the envelope: one lane value followed, no
+//             pattern end, swing boundary, loop end or switch tick inside; also the smoother's
+//             run (runValue, runDistance, runFrames), which lasts while the value it follows
+//             stays the same.
+//   settled   the three levels (mix, dryGain, wetGain) at their targets or at the smoother's
+//             fixed point, so that smoothing them would change nothing.
+//   steady    a sub-block that the fast paths take: the steady preconditions hold (no swing
+//             boundary or switch tick to watch for, positions running forward), separate
+//             buffers or outputs that are exactly the inputs, no pattern or loop end inside.
+//   straight  a swing map that reads the lane at trunc(patternPos) (K0 0.5, K1 = K2 = 1).
+//
+// Every fast path computes exactly what the general path gives (the same operations in the
+// same order on the same values); setFastPaths(false) sends every sub-block through the
+// general path to prove it.
+//
+// Nothing here allocates, waits on anything, or calls the system while audio runs.
+#include "plugin/gate_engine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "host/vst/aeffect.h"
+#include "plugin/engine_values.h"
+#include "plugin/gate_envelope.h"
+#include "plugin/mix_kernels.h"
+#include "plugin/parameter_values.h"
+#include "plugin/shared_value.h"
+#include "plugin/vstxsynth.h"
+
+namespace {
+
+constexpr double kJumpTicks = 0.95;
+constexpr double kEnvelopeSeconds = 0.002;  // a gate step settles to 0.1 % in 2 ms
+constexpr double kLevelSeconds = 0.05;      // level changes settle to 0.1 % in 50 ms
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr auto kAcquire = std::memory_order_acquire;
+
+// The operation of a note-on: notes 36..51 select patterns A..P, on any channel.
+void selectPattern(VstXSynth& effect, const QueuedEvent& event) {
+  if (event.data1 >= 36 && event.data1 <= 51)
+    effect.setParameter(kPattern, static_cast<float>(event.data1 - 36) * 0.06666667f);
+}
+
+// Whether [a, a + count) and [b, b + count) share a sample.
+bool overlaps(const float* a, const float* b, int count) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+  return x < y + bytes && y < x + bytes;
+}
+
+}  // namespace
+
+// ---- Buffers ----
+
+// Allocates the envelope and work buffers and sets the rate-dependent values from the given rate
+// (the interface's default of 44100 Hz at construction), so that a host that processes before it
+// sets a sample rate still gets a running gate.
+GateEngine::GateEngine(VstXSynth& owner, float sampleRate) : owner(owner), rate(sampleRate) {
+  SubBlockBuffers first = SubBlockBuffers::forFrames(subBlockFramesFor(sampleRate));
+  useBuffers(first);
+  reset(sampleRate);
+}
+
+GateEngine::~GateEngine() = default;
+
+int GateEngine::subBlockFramesFor(float rate) { return gate::subBlockFrames(rate, kEnvelopeFrames); }
+
+GateEngine::SubBlockBuffers GateEngine::SubBlockBuffers::forFrames(int frames) {
+  SubBlockBuffers b;
+  if (frames < 1 || frames > kEnvelopeFrames) return b;
+  b.envelope.reset(new (std::nothrow) float[frames + kEnvelopeSlack]());
+  b.work.reset(new (std::nothrow) float[2 * static_cast<size_t>(frames)]());
+  b.envelopePowerTable.reset(new (std::nothrow) float[kPowersBefore + powerCount(frames)]());
+  b.levelPowers.reset(new (std::nothrow) float[frames]());
+  if (!b.ok()) return SubBlockBuffers{};
+  b.frames = frames;
+  return b;
+}
+
+void GateEngine::useBuffers(SubBlockBuffers& spare) {
+  std::swap(buffers, spare);
+  envelopeBuffer = buffers.envelope.get();
+  workBuffer = buffers.work.get();
+  envelopePowerTable = buffers.envelopePowerTable.get();
+  envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
+  levelPowers = buffers.levelPowers.get();
+  // The tables are filled afresh for the new length.
+  powersCoeff = levelPowersCoeff = std::numeric_limits<float>::quiet_NaN();
+  fillEnvelopePowers();
+  fillLevelPowers();
+}
+
+bool GateEngine::ready() const { return buffers.ok() && subBlockLength <= buffers.frames; }
+
+void GateEngine::reset(float sampleRate) {
+  rate = sampleRate;
+  targets.requestedPattern.store(0, kRelaxed);
+  targets.changePending.store(false, kRelaxed);
+  targets.mixTarget.store(0, kRelaxed);
+  targets.swingAmount.store(0, kRelaxed);
+  targets.swingUnitTicks.store(kTicksPerQuarter, kRelaxed);
+  targets.swingPending.store(false, kRelaxed);
+  targets.dryTarget.store(0, kRelaxed);
+  targets.wetTarget.store(0, kRelaxed);
+  currentProgram = nullptr;
+  currentPatterns = nullptr;
+  chainStart = 0;
+  waitingForSwitch = false;
+  songTicks = patternAnchor = patternPos = 0;
+  playingPattern = 0;
+  setSwingMap(SwingMap{});
+  swingApplyTick = 0;
+  swingArmed = false;
+  playingLength = kLaneTicks;
+  passCount = 0;
+  envelope = runValue = runDistance = 0;
+  runFrames = 0;
+  cachedLaneValue = 0;
+  cachedLaneIndex = -1;
+  envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, rate);
+  fillEnvelopePowers();
+  midiQueue.clear();
+  prevPpq = 0;
+  switchTick = 0;
+  mix = dryGain = wetGain = 0;
+  levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
+  fillLevelPowers();
+  restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  restDryTarget = restWetTarget = 0;
+  incRate = 0;
+  incTempo = incTicks = incTicksInverse = 0;
+  subBlockLength = subBlockCountdown = subBlockFramesFor(rate);
+  for (float& meter : meters) meter = 0;
+  targets.linkRequested.store(false, kRelaxed);
+  targets.linkPattern.store(0, kRelaxed);
+  targets.linkTarget.store(0, kRelaxed);
+  shownPattern.store(0, kRelaxed);
+  shownPos.store(0, kRelaxed);
+}
+
+void GateEngine::startStraight() {
+  targets.swingPending.store(false, kRelaxed);
+  setSwingMap(SwingMap{});
+  targets.linkRequested.store(false, kRelaxed);
+}
+
+// The table depends on the coefficient alone; a host that sets the same rate again (most do,
+// at every resume) does not wait for it to be filled again.
+void GateEngine::fillEnvelopePowers() {
+  if (!envelopePowerTable || envelopeCoeff == powersCoeff) return;
+  for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
+  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, powerCount(buffers.frames),
+                           envelopeCoeff);
+  powersCoeff = envelopeCoeff;
+}
+
+void GateEngine::fillLevelPowers() {
+  if (!levelPowers || levelCoeff == levelPowersCoeff) return;
+  gate::fillEnvelopePowers(levelPowers, buffers.frames, levelCoeff);
+  levelPowersCoeff = levelCoeff;
+}
+
+EngineSnapshot GateEngine::snapshot() const {
+  EngineSnapshot s;
+  s.songTicks = songTicks;
+  s.patternAnchor = patternAnchor;
+  s.patternPos = patternPos;
+  s.playingPattern = playingPattern;
+  s.chainStart = chainStart;
+  s.waitingForSwitch = waitingForSwitch;
+  s.changePending = targets.changePending.load(kRelaxed);
+  s.swingPending = targets.swingPending.load(kRelaxed);
+  s.switchTick = switchTick;
+  s.envelope = envelope;
+  s.cachedLaneValue = cachedLaneValue;
+  s.envelopeCoeff = envelopeCoeff;
+  s.mix = mix;
+  s.dryGain = dryGain;
+  s.wetGain = wetGain;
+  s.subBlockLength = subBlockLength;
+  s.swingMap = swingMap;
+  s.midiReadIndex = midiQueue.readIndex;
+  return s;
+}
+
+// ---- Program and stream set-up ----
+
+void GateEngine::loadProgram(ProgramRecord& program) {
+  const float* values = program.values;
+  targets.mixTarget.store(params::sanitized(shared::load(values[kDryWet])), kRelaxed);
+  targets.dryTarget.store(2.0f * params::sanitized(shared::load(values[kDryLvl])), kRelaxed);
+  targets.wetTarget.store(2.0f * params::sanitized(shared::load(values[kWetLvl])), kRelaxed);
+  targets.swingAmount.store(params::swingAmountOf(shared::load(values[kSwingAmt])), kRelaxed);
+  targets.swingUnitTicks.store(params::swingUnitTicksOf(shared::load(values[kSwingUnit])),
+                               kRelaxed);
+  targets.swingPending.store(true, std::memory_order_release);
+  targets.requestedPattern.store(params::patternIndex(shared::load(values[kPattern])), kRelaxed);
+  currentProgram = &program;
+  currentPatterns = program.patterns;
+  waitingForSwitch = false;
+  chainStart = 0;
+  targets.changePending.store(true, std::memory_order_release);
+}
+
+void GateEngine::setSampleRate(float newRate, const ProgramRecord* program) {
+  for (float& meter : meters) meter = 0;
+  envelope = 0;
+  cachedLaneValue = 0;
+  runValue = runDistance = 0;
+  runFrames = 0;
+  envelopeCoeff = gate::smoothingCoefficient(kEnvelopeSeconds, newRate);
+  fillEnvelopePowers();
+  const float* values = program ? program->values : nullptr;
+  if (values) {
+    dryGain = 2.0f * params::sanitized(shared::load(values[kDryLvl]));
+    targets.dryTarget.store(dryGain, kRelaxed);
+  }
+  levelCoeff = gate::smoothingCoefficient(kLevelSeconds, newRate);
+  fillLevelPowers();
+  if (values) {
+    wetGain = 2.0f * params::sanitized(shared::load(values[kWetLvl]));
+    targets.wetTarget.store(wetGain, kRelaxed);
+  }
+  prevPpq = 0;
+  rate = newRate;
+  subBlockLength = subBlockCountdown = subBlockFramesFor(newRate);
+  if (values) {
+    mix = params::sanitized(shared::load(values[kDryWet]));
+    targets.mixTarget.store(mix, kRelaxed);
+  }
+  restMixTarget = std::numeric_limits<float>::quiet_NaN();
+}
+
+void GateEngine::resume(const ProgramRecord* program) {
+  for (float& meter : meters) meter = 0;
+  songTicks = 0;
+  patternAnchor = 0;
+  targets.changePending.store(false, kRelaxed);
+  waitingForSwitch = false;
+  playingPattern = chainStart =
+      program ? params::patternIndex(shared::load(program->values[kPattern])) : 0;
+  subBlockCountdown = subBlockLength;
+}
+
+// ---- Editor hand-overs ----
+
+// One slot: refused while the previous request waits for the audio thread. The values are
+// written before the flag, which the audio thread clears after using them.
+bool GateEngine::setLinkRequest(int pattern, int target) {
+  if (targets.linkRequested.load(std::memory_order_acquire)) return false;
+  if (pattern < 0 || pattern >= kNumPatterns || target < 0 || target >= kNumPatterns) return false;
+  targets.linkPattern.store(pattern, kRelaxed);
+  targets.linkTarget.store(target, kRelaxed);
+  targets.linkRequested.store(true, std::memory_order_release);
+  return true;
+}
+
+void GateEngine::takeMeters(float* out) {
+  for (int i = 0; i < kMeterCount; ++i) {
+    if (out) out[i] = meters[i];
+    meters[i] = 0;
+  }
+}
+
+// ---- MIDI ----
+
+void GateEngine::queueEvents(const VstEvents* events) {
+  midiQueue.clear();
+  if (!events) return;
+  for (VstInt32 i = 0; i < events->numEvents && midiQueue.count < MidiQueue::kCapacity; ++i) {
+    const VstEvent* event = events->events[i];
+    if (!event || event->type != kVstMidiType) continue;
+    midiQueue.push(*reinterpret_cast<const VstMidiEvent*>(event), selectPattern);
+  }
+  midiQueue.sortByOffset();
+}
+
+// ---- Pattern changes ----
+
+// The requested pattern plays from anchor on: the one place where a waiting or pending change
+// takes effect (at a decision, a jump, a loop end or a switch tick).
+void GateEngine::playRequestedFrom(double anchor) {
+  playingPattern = chainStart = gate::clampPattern(targets.requestedPattern.load(kRelaxed));
+  patternAnchor = anchor;
+  waitingForSwitch = false;
+  playingLength = gate::patternLength(currentPatterns[playingPattern]);
+  cachedLaneIndex = -1;
+}
+
+// A decided change: the requested pattern plays from anchor on and the request is done. The
+// flag is taken down before the request is read: a request that the parameter side makes
+// meanwhile either is the one read here or raises the flag again for the next decision, and is
+// never lost between the read and the clearing.
+void GateEngine::switchToRequested(double anchor) {
+  targets.changePending.exchange(false, std::memory_order_acq_rel);
+  playRequestedFrom(anchor);
+}
+
+// Sets the playing member of the chain and the position in it from the song position.
+inline void GateEngine::resolvePlayingPattern() {
+  const int start = gate::clampPattern(chainStart);
+  const PatternRecord& pattern = currentPatterns[start];
+  if (gate::nextPattern(pattern) >= 0) {
+    resolveChainedPattern();
+    return;
+  }
+  // A pattern without a link repeats alone: the position is the remainder of one length, found
+  // from the count of passes of the last call (the same value resolveChain gives).
+  if (start != playingPattern) cachedLaneIndex = -1;
+  playingPattern = start;
+  playingLength = gate::patternLength(pattern);
+  patternPos = gate::wrapModFromLength(songTicks - patternAnchor, playingLength, passCount);
+}
+
+void GateEngine::resolveChainedPattern() {
+  const gate::ChainPosition where =
+      gate::resolveChain(currentPatterns, chainStart, songTicks - patternAnchor);
+  if (where.pattern != playingPattern) cachedLaneIndex = -1;
+  playingPattern = where.pattern;
+  patternPos = where.pos;
+  playingLength = gate::patternLength(currentPatterns[playingPattern]);
+}
+
+// A change snapped to a grid of `grid` ticks (a quarter or an eighth): in the first half of a
+// grid step at once, from the step's start; later it waits for the next step, the request kept
+// pending when keepPending says so. lc is the playing pattern's length before the change.
+void GateEngine::snapToGrid(double grid, double lc, bool keepPending) {
+  const double start = std::trunc(songTicks * (1.0 / grid)) * grid;
+  const double d = songTicks - start;
+  if (d >= 0 && d < grid / 2) {
+    switchToRequested(start);
+    patternPos = gate::wrapMod(d, lc);
+  } else {
+    switchTick = gate::truncToInt32(start + grid);
+    waitingForSwitch = true;
+    if (!keepPending) targets.changePending.store(false, kRelaxed);
+  }
+}
+
+// Decides a pending pattern change by the snap mode of the current program: at once, or at a
+// switch tick at the end of the playing pattern, at the next quarter or at the next eighth.
+void GateEngine::decidePatternChange() {
+  const float snap = shared::load(currentProgram->values[kPtnChangeSnap]);
+  const double lc = playingLength;  // the length before the change
+  switch (snapModeOf(snap)) {
+    case SnapMode::kOff:  // from the new pattern's start, now
+      switchToRequested(songTicks);
+      patternPos = 0;
+      break;
+    case SnapMode::kPattern: {  // where the playing pattern ends
+      const double start = std::trunc((songTicks - patternPos) * 0.125 + 0.5) * 8;
+      switchTick = gate::truncToInt32(start + lc);
+      targets.changePending.store(false, kRelaxed);
+      waitingForSwitch = true;
+      if (songTicks >= switchTick + 1.0) {  // that point has passed already
+        patternPos = gate::wrapMod(songTicks - switchTick, lc);
+        switchToRequested(switchTick);
+        patternPos = gate::wrapMod(patternPos, playingLength);
+      }
+      break;
+    }
+    case SnapMode::kQuarter:  // changePending stays while it waits: decided again every sub-block
+      snapToGrid(kTicksPerQuarter, lc, true);
+      break;
+    case SnapMode::kOctave:  // the same on the eighth-note grid
+      snapToGrid(gate::kEighthTicks, lc, false);
+      break;
+    case SnapMode::kNone: break;  // the request stays pending
+  }
+}
+
+// ---- Per-frame events (rare; called from the envelope loop) ----
+
+// The pattern has played to its end: it starts again, or the chain moves on.
+void GateEngine::endOfPattern() {
+  patternPos -= playingLength;
+  if (gate::nextPattern(currentPatterns[playingPattern]) >= 0 && !waitingForSwitch)
+    resolvePlayingPattern();
+}
+
+void GateEngine::setSwingMap(const SwingMap& map) {
+  swingMap = map;
+  swingStraight = gate::isStraight(map);
+}
+
+void GateEngine::applySwing() {
+  setSwingMap(gate::makeSwingMap(targets.swingAmount.load(kRelaxed),
+                                 targets.swingUnitTicks.load(kRelaxed)));
+  targets.swingPending.store(false, kRelaxed);
+  swingArmed = false;
+}
+
+// The host's loop end: a waiting change completes, and the song position moves back.
+void GateEngine::wrapCycle(double cycleStart, double cycleEnd) {
+  if (waitingForSwitch) playRequestedFrom(switchTick);
+  songTicks -= cycleEnd - cycleStart;
+  resolvePlayingPattern();
+}
+
+// The switch tick of a waiting change is reached.
+void GateEngine::takeWaitingSwitch() {
+  playRequestedFrom(switchTick);
+  patternPos = gate::wrapMod(songTicks - switchTick, playingLength);
+}
+
+// ---- The fast paths ----
+
+// The smoother's run at a sub-block start: taken up afresh from where the envelope is once it
+// is kRebaseFrames long (its frame count then stays inside the power table).
+inline void GateEngine::renewLongRun() {
+  if (runFrames >= kRebaseFrames) {
+    runDistance = envelope - runValue;
+    runFrames = 0;
+  }
+}
+
+// What every fast path needs: no swing boundary or switch tick to watch for and positions that
+// run forward. Answers whether the three levels are settled (the targets read once: the
+// parameter side may change them at any time), with the targets they follow in moving when
+// they are not. Levels found settled are remembered with their raw targets, so that the test is
+// three comparisons while nothing moves them.
+inline bool GateEngine::steadyPreconditions(const Timeline& timeline, bool& settled,
+                                            kernels::MovingLevels& moving) {
+  if (swingArmed || waitingForSwitch || !(timeline.inc >= 0)) return false;
+  const float rawMix = targets.mixTarget.load(kRelaxed), rawDry = targets.dryTarget.load(kRelaxed),
+              rawWet = targets.wetTarget.load(kRelaxed);
+  settled = rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget;
+  if (settled) return true;
+  moving = {mix,     kernels::levelTarget(rawMix, 1.0f), dryGain,
+            kernels::levelTarget(rawDry, 2.0f), wetGain, kernels::levelTarget(rawWet, 2.0f)};
+  settled = kernels::levelsSettled(moving.mix, moving.mixTarget, moving.dry, moving.dryTarget,
+                                   moving.wet, moving.wetTarget, levelCoeff);
+  if (settled) {
+    restMixTarget = rawMix;
+    restDryTarget = rawDry;
+    restWetTarget = rawWet;
+  }
+  return true;
+}
+
+// The state a steady run leaves: the positions at its end and the lane index it read last.
+inline void GateEngine::endSteadyRun(double endPos, double endSong, float value, int index) {
+  patternPos = endPos;
+  songTicks = endSong;
+  cachedLaneValue = value;
+  cachedLaneIndex = index;
+}
+
+// A steady sub-block whose lane index changes inside it while every index it passes reads the
+// same value (bit for bit): the smoother's run goes on across the changes, as in the general
+// path, which also advances the positions run by run (index change to index change); this
+// finds those runs without writing anything. Answers false, with nothing changed, when an index
+// reads another value or there are more than kSameValueRuns changes.
+bool GateEngine::sameValueRuns(const float* lane, int frames, double inc, int index, float value,
+                               double& endPos, double& endSong, int& endIndex) const {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  double pos = patternPos, song = songTicks;
+  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
+  int done = 0;
+  for (int runs = 0;; ++runs) {
+    const int limit = frames - done;
+    // On a straight map the run ends where the position reaches the next whole tick: a guess
+    // from the frames per tick, confirmed by comparisons alone when neither side of it lies
+    // close to a whole tick (as in twoSteadyRuns); otherwise the search decides.
+    int toChange = 0;
+    if (swingStraight && inc > 0) {
+      const double next = index + 1;
+      const double toNext = (next - pos) * invInc;
+      if (toNext >= 0 && toNext < limit - 1) {
+        const int k = static_cast<int>(toNext) + 1;
+        if ((k == 1 || gate::advancedBy(pos, inc, k - 1) < next - gate::kSurelyInsideTick) &&
+            gate::surelyStraightIndex(gate::advancedBy(pos, inc, k), index + 1))
+          toChange = k;
+      }
+    }
+    if (toChange == 0)
+      toChange = gate::framesUntilIndexChange(swingMap, swingStraight, pos, inc, index, limit);
+    if (toChange >= limit) {  // the last run: to the sub-block's end
+      pos = gate::advancedBy(pos, inc, limit);
+      song = gate::advancedBy(song, inc, limit);
+      break;
+    }
+    if (runs == kSameValueRuns) return false;
+    pos = gate::advancedBy(pos, inc, toChange);
+    song = gate::advancedBy(song, inc, toChange);
+    done += toChange;
+    index = gate::laneIndex(swingMap, swingStraight, pos);
+    const float next = gate::laneValue(shared::load(lane[index]));
+    uint32_t nextBits;
+    std::memcpy(&nextBits, &next, sizeof nextBits);
+    if (nextBits != bits) return false;
+  }
+  endPos = pos;
+  endSong = song;
+  endIndex = index;
+  return true;
+}
+
+// A steady run of frames following lane value value with the levels at rest: a new value starts
+// a new run of the smoother from where the envelope is, the same value goes on with it; both
+// channels mixed, the peaks raised.
+TM1_ALWAYS_INLINE void GateEngine::mixSteadyFrames(const Buffers& io, int frames, float value,
+                                                   Peaks& peaks) {
+  if (TM1_UNLIKELY(value != runValue)) {
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, frames, runValue,
+                                   runDistance, envelopePowers + runFrames,
+                                   (1.0f - mix) * dryGain, wetGain * mix, peaks.input,
+                                   peaks.output);
+  runFrames += frames;
+}
+
+// The same with the levels moving toward their targets (automation): the envelope's and the
+// levels' closed forms in one pass, what renderEnvelope and mixSubBlock give for it.
+void GateEngine::mixMovingFrames(const Buffers& io, int frames, float value,
+                                 kernels::MovingLevels& moving, Peaks& peaks) {
+  if (value != runValue) {
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  envelope = kernels::mixMovingRun(io.left, io.right, io.outLeft, io.outRight, frames, runValue,
+                                   runDistance, envelopePowers + runFrames, levelPowers, moving,
+                                   peaks.input, peaks.output);
+  runFrames += frames;
+  mix = moving.mix;
+  dryGain = moving.dry;
+  wetGain = moving.wet;
+  restMixTarget = std::numeric_limits<float>::quiet_NaN();
+}
+
+// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
+// firstValue) to lastIndex = firstIndex + 1 at its last: two runs, found without a search in
+// the common case and mixed without loops whose length depends on where the first run ends (so
+// that nothing waits for that to be known). Computes what renderEnvelope and mixSubBlock give
+// for it; answers 0, with nothing changed, for any sub-block that is not this case.
+#if defined(__GNUC__)
+__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
+#endif
+int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline,
+                              Peaks& peaks, int firstIndex, float firstValue, int lastIndex) {
+  const double inc = timeline.inc;
+  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kTwoRunsMaxFrames)
+    return 0;
+  const double pos = patternPos;
+  const double song = songTicks;
+  // The first run ends where the position reaches the next whole tick: a guess from the frames
+  // per tick. The positions on both sides of it, and at the sub-block's end, confirm it and the
+  // second run's index by comparisons alone when none lies close to a whole tick; otherwise the
+  // indices there decide.
+  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
+  const double next = lastIndex;
+  const double toNext = (next - pos) * invInc;
+  int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
+  if (first > frames - 1) first = frames - 1;
+  double pos1 = gate::advancedBy(pos, inc, first);
+  if (!((first == 1 || gate::advancedBy(pos, inc, first - 1) < next - gate::kSurelyInsideTick) &&
+        gate::surelyStraightIndex(pos1, lastIndex) &&
+        (first == frames - 1 || gate::advancedBy(pos1, inc, frames - first - 1) <
+                                    next + 1 - gate::kSurelyInsideTick))) {
+    first = gate::twoRunSplit(swingMap, pos, inc, firstIndex, frames);
+    if (first == 0) return 0;
+    pos1 = gate::advancedBy(pos, inc, first);
+  }
+  const int second = frames - first;
+  const double endPos = gate::advancedBy(pos1, inc, second);
+  const double endSong = gate::advancedBy(gate::advancedBy(song, inc, first), inc, second);
+  if (!(endPos < playingLength)) return 0;
+  if (timeline.cycle && endSong >= timeline.cycleEnd) return 0;
+
+  const float secondValue =
+      gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][lastIndex]));
+  const float wm = wetGain * mix;
+  const float dryPart = (1.0f - mix) * dryGain;
+  const float* const powers = envelopePowers;
+  // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
+  // run unless its value is new; the second starts afresh where the first ends unless it
+  // follows the same value, and then the two are one run.
+  float v1 = runValue, d1 = runDistance;
+  int k1 = runFrames;
+  if (firstValue != v1) {
+    d1 = envelope - firstValue;
+    v1 = firstValue;
+    k1 = 0;
+  }
+  if (secondValue == v1) {
+    envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, frames, v1, d1,
+                                     powers + k1, dryPart, wm, peaks.input, peaks.output);
+    runValue = v1;
+    runDistance = d1;
+    runFrames = k1 + frames;
+  } else {
+    const float env1 = v1 + d1 * powers[k1 + first - 1];
+    const float d2 = env1 - secondValue;
+    kernels::mixTwoRuns(io.left, io.right, io.outLeft, io.outRight, frames, first, v1, d1,
+                        secondValue, d2, powers + k1, powers, dryPart, wm, peaks.input,
+                        peaks.output);
+    envelope = secondValue + d2 * powers[second - 1];
+    runValue = secondValue;
+    runDistance = d2;
+    runFrames = second;
+  }
+  endSteadyRun(endPos, endSong, secondValue, lastIndex);
+  return frames;
+}
+
+// The common sub-block in one pass, without the envelope buffer: the steady preconditions,
+// separate buffers, and one run of renderEnvelope (the same lane index up to the last frame, no
+// pattern end and no loop end reached). It computes exactly what renderEnvelope and mixSubBlock
+// give for it (the same operations in the same order on the same values; the peaks are maxima,
+// which do not depend on the order) and answers frames. A sub-block whose lane index changes
+// once goes to twoSteadyRuns; any other answers 0 and is left untouched for the general path.
+TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
+int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& timeline,
+                               Peaks& peaks, int expectedIndex) {
+  bool settled;
+  kernels::MovingLevels moving;
+  if (frames < 1 || !steadyPreconditions(timeline, settled, moving)) return 0;
+  const double inc = timeline.inc;
+  const bool straight = swingStraight;
+  const double pos = patternPos;
+  const double song = songTicks;
+  // Positions only grow with the frame (inc >= 0), so the last one decides for the run.
+  if (!(gate::advancedBy(pos, inc, frames) < playingLength)) return 0;
+  if (timeline.cycle && gate::advancedBy(song, inc, frames) >= timeline.cycleEnd) return 0;
+  // The lane value is read afresh, at the index the previous frames read: almost always the
+  // index of this frame too, and then the value needs nothing of the position's arithmetic (the
+  // processor goes on with it while the index is confirmed).
+  const float* const lane = currentPatterns[playingPattern].lanes[0];
+  const bool known = expectedIndex >= 0 && expectedIndex < kLaneTicks;
+  float value = gate::laneValue(shared::load(lane[known ? expectedIndex : 0]));
+  const int index = gate::laneIndex(swingMap, straight, pos);
+  if (TM1_UNLIKELY(index != expectedIndex)) value = gate::laneValue(shared::load(lane[index]));
+  // One run to the sub-block's end: the index the same up to its last frame (a change at the
+  // frame after it does not shorten the run), or every index it passes holding the same value.
+  if (frames > 1) {
+    const int last = gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1));
+    if (last != index) {
+      // One change (the common case at usual tempos): two runs; more at a high tempo: one run
+      // when the value stays.
+      if (settled && last == index + 1) {
+        const int done = twoSteadyRuns(io, frames, timeline, peaks, index, value, last);
+        if (done) return done;
+      }
+      double endPos, endSong;
+      int endIndex;
+      if (!sameValueRuns(lane, frames, inc, index, value, endPos, endSong, endIndex)) return 0;
+      if (!(endPos < playingLength) || (timeline.cycle && endSong >= timeline.cycleEnd)) return 0;
+      if (settled)
+        mixSteadyFrames(io, frames, value, peaks);
+      else
+        mixMovingFrames(io, frames, value, moving, peaks);
+      endSteadyRun(endPos, endSong, value, endIndex);
+      return frames;
+    }
+  }
+
+  if (settled)
+    mixSteadyFrames(io, frames, value, peaks);
+  else
+    mixMovingFrames(io, frames, value, moving, peaks);
+  endSteadyRun(gate::advancedBy(pos, inc, frames), gate::advancedBy(song, inc, frames), value,
+               index);
+  return frames;
+}
+
+// ---- The sub-blocks of a call ----
+
+// The sub-blocks of one call, in the order of the processing rules: MIDI events, the decisions
+// at each sub-block start, the steady path or the general one, and the call's peaks into the
+// meters. Compiled once for separate buffers and once for buffers that share memory, so that
+// neither pays for the other's tests frame by frame.
+template <bool kSeparate>
+void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
+                              const Timeline& timeline) {
+  Peaks peaks;
+  if (!kSeparate)
+    peaks.input = kernels::peakOf(inputs[1], frames, kernels::peakOf(inputs[0], frames, 0.0f));
+  const Buffers call{inputs[0], inputs[1], outputs[0], outputs[1]};
+  float* const workLeft = workBuffer;
+  float* const workRight = workBuffer + buffers.frames;
+  int pos = 0;
+  int remaining = frames;
+  while (remaining > 0) {
+    int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
+
+    // MIDI events end a sub-block; those at this frame apply before it.
+    if (const QueuedEvent* event = midiQueue.next()) {
+      if (event->deltaFrames != -1) {
+        if (event->deltaFrames <= pos) {
+          ++midiQueue.readIndex;
+          if (event->apply) event->apply(owner, *event);
+          continue;
+        }
+        if (event->deltaFrames - pos < n) n = event->deltaFrames - pos;
+      }
+    }
+
+    Buffers io = call.at(pos);
+    if (inPlace) {
+      std::memcpy(workLeft, io.left, n * sizeof(float));
+      std::memcpy(workRight, io.right, n * sizeof(float));
+      io.left = workLeft;
+      io.right = workRight;
+    }
+
+    // Decisions are taken at sub-block starts.
+    const int previousIndex = cachedLaneIndex;
+    cachedLaneIndex = -1;
+    renewLongRun();
+    if (targets.swingPending.load(kAcquire)) {
+      swingApplyTick = gate::swingBoundary(patternPos, swingMap, playingLength);
+      swingArmed = true;
+    }
+    if (targets.changePending.load(kAcquire)) decidePatternChange();
+
+    // The common case in one pass; any other takes the general path.
+    const bool steady =
+        kSeparate && fastPaths && steadySubBlock(io, n, timeline, peaks, previousIndex);
+    if (!steady) {
+      const bool flat = renderEnvelope(n, timeline);
+      mixSubBlock(io, n, flat, kSeparate ? &peaks : nullptr);
+    }
+
+    subBlockCountdown -= n;
+    if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
+    pos += n;
+    remaining -= n;
+  }
+
+  if (!kSeparate)
+    peaks.output =
+        kernels::peakOf(outputs[1], frames, kernels::peakOf(outputs[0], frames, 0.0f));
+  if (meters[kInputPeakMeter] < peaks.input) meters[kInputPeakMeter] = peaks.input;
+  if (meters[kOutputPeakMeter] < peaks.output) meters[kOutputPeakMeter] = peaks.output;
+}
+
+// ---- The processing call ----
+
+void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
+                         const HostTime& time) {
+  if (!ready() || !currentPatterns || !currentProgram) return;
+  if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
+  // A tempo or position that is not a usable number is treated like no time information.
+  const double tempo = time.tempo;
+  const double ppq = time.ppqPos;
+  if (!(tempo > 0) || !std::isfinite(tempo) || !std::isfinite(ppq)) return;
+
+  // Ticks per frame; the gate stands still when Transport is Stop and the host is stopped.
+  if (tempo != incTempo || rate != incRate) {
+    incTempo = tempo;
+    incRate = rate;
+    incTicks = kTicksPerQuarter / ((rate / tempo) * 60.0);
+    incTicksInverse = 1.0 / incTicks;
+  }
+  Timeline timeline{incTicks, false, 0, 0};
+  if (shared::load(currentProgram->values[kTransport]) < 0.5f && !time.hostRunning)
+    timeline.inc = 0;
+
+  // Follow the host's position; a jump completes a pending or waiting change at once.
+  const double hostTicks = ppq * kTicksPerQuarter;
+  if (ppq != prevPpq) {
+    const bool jump = std::fabs(songTicks - hostTicks) > kJumpTicks;
+    songTicks = hostTicks;
+    if (jump && (targets.changePending.load(kAcquire) || waitingForSwitch))
+      switchToRequested(switchTick);
+  }
+  prevPpq = ppq;
+
+  // The host's loop, when it gives one. A loop that does not run forward is no loop.
+  if (time.cycleValid) {
+    timeline.cycleStart = time.cycleStartPos * kTicksPerQuarter;
+    timeline.cycleEnd = time.cycleEndPos * kTicksPerQuarter;
+    timeline.cycle = std::isfinite(timeline.cycleStart) && std::isfinite(timeline.cycleEnd) &&
+                     timeline.cycleEnd > timeline.cycleStart;
+  }
+
+  // The editor's link request: the chain restarts from the playing pattern where it is now.
+  if (targets.linkRequested.load(std::memory_order_acquire)) {
+    patternAnchor = std::trunc(songTicks - patternPos);
+    chainStart = playingPattern;
+    shared::store(currentPatterns[targets.linkPattern.load(kRelaxed)].nextLink,
+                  static_cast<uint8_t>(targets.linkTarget.load(kRelaxed) + 1));
+    targets.linkRequested.store(false, std::memory_order_release);
+  }
+
+  resolvePlayingPattern();
+
+  if (subBlockLength < 1) subBlockLength = 1;
+  if (subBlockCountdown < 1 || subBlockCountdown > subBlockLength)
+    subBlockCountdown = subBlockLength;
+
+  // Outputs that are exactly the inputs (in-place processing) go through the same kernels as
+  // separate buffers: each reads its inputs before it stores to the same index. Outputs that
+  // share memory with the inputs in any other way get the input through the work buffer, so
+  // that no output sample is written before the inputs it needs are read.
+  const int frames = sampleFrames > 0 ? sampleFrames : 0;
+  const bool exactlyInPlace = outputs[0] == inputs[0] && outputs[1] == inputs[1] &&
+                              !overlaps(inputs[0], inputs[1], frames);
+  const bool inPlace = overlaps(outputs[0], inputs[0], frames) ||
+                       overlaps(outputs[0], inputs[1], frames) ||
+                       overlaps(outputs[1], inputs[0], frames) ||
+                       overlaps(outputs[1], inputs[1], frames);
+  // The peaks of the whole call are those of its sub-blocks together. With separate buffers
+  // the mix takes them as it goes; otherwise the input's is taken before any output is written
+  // and the output's from what the outputs hold at the end.
+  const bool separate =
+      exactlyInPlace || (!inPlace && !overlaps(outputs[0], outputs[1], frames));
+  if (separate)
+    runSubBlocks<true>(inputs, outputs, frames, false, timeline);
+  else
+    runSubBlocks<false>(inputs, outputs, frames, inPlace, timeline);
+  publishPlayState(playingPattern, patternPos);
+}
