@@ -21,27 +21,36 @@ bool appendTo(char* path, size_t& length, const char* component) {
 }
 
 // The primary location under the application-data folder, else the fallback beside the library.
-const char* findLocation(char* buffer, const char* primary, const char* fallback) {
-  if (findDataFolder("Vantrel/TM1", buffer, kMaxPath)) {
-    if (!appendPath(buffer, primary)) buffer[0] = '\0';
-    return buffer;
-  }
-  buffer[0] = '\0';
-  if (!ownModulePath(buffer, kMaxPath)) return buffer;
-  char* lastSeparator = std::strrchr(buffer, kPathSeparator);
-  if (lastSeparator == nullptr) {
+// Both relative paths are given one component at a time and joined with the platform's separator.
+const char* findLocation(char* buffer, const char* const* primary, const char* const* fallback) {
+  char productFolder[kMaxPath];
+  size_t productLength = 0;
+  productFolder[0] = '\0';
+  appendTo(productFolder, productLength, primary[0]);
+  appendTo(productFolder, productLength, primary[1]);
+  size_t length = 0;
+  const char* const* components = primary;
+  if (findDataFolder(productFolder, buffer, kMaxPath)) {
+    length = std::strlen(buffer);
+  } else {
     buffer[0] = '\0';
-    return buffer;
+    if (!ownModulePath(buffer, kMaxPath)) return buffer;
+    char* lastSeparator = std::strrchr(buffer, kPathSeparator);
+    if (lastSeparator == nullptr) {
+      buffer[0] = '\0';
+      return buffer;
+    }
+    // The library folder ends in a separator, so the fallback follows it directly.
+    lastSeparator[1] = '\0';
+    length = static_cast<size_t>(lastSeparator + 1 - buffer);
+    components = fallback;
   }
-  lastSeparator[1] = '\0';
-  // The library folder ends in a separator, so the fallback is appended directly.
-  const size_t length = static_cast<size_t>(lastSeparator + 1 - buffer);
-  const size_t fallbackLength = std::strlen(fallback);
-  if (length + fallbackLength >= static_cast<size_t>(kMaxPath)) {
-    buffer[0] = '\0';
-    return buffer;
+  for (; *components != nullptr; ++components) {
+    if (!appendTo(buffer, length, *components)) {
+      buffer[0] = '\0';
+      break;
+    }
   }
-  std::memcpy(buffer + length, fallback, fallbackLength + 1);
   return buffer;
 }
 
@@ -76,10 +85,12 @@ bool joinPath(char* out, ...) {
 // replaces what its last one returned.
 const char* defaultBankPath() {
   thread_local char buffer[kMaxPath];
-  return findLocation(buffer, "Vantrel/TM1/Presets/default.fxb", "TM1/Presets/default.fxb");
+  static const char* const primary[] = {"Vantrel", "TM1", "Presets", "default.fxb", nullptr};
+  return findLocation(buffer, primary, primary + 1);
 }
 
 const char* skinsFolderPath() {
   thread_local char buffer[kMaxPath];
-  return findLocation(buffer, "Vantrel/TM1/Skins", "Skins");
+  static const char* const primary[] = {"Vantrel", "TM1", "Skins", nullptr};
+  return findLocation(buffer, primary, primary + 2);
 }

@@ -10,7 +10,11 @@
 #pragma once
 
 constexpr int kMaxPath = 260;
+#if defined(_WIN32)
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 
 // Appends one component to path (a kMaxPath buffer): a separator first unless the path is empty
 // or already ends in one, then the component unchanged. False (and path emptied) when the
@@ -23,12 +27,13 @@ bool appendPath(char* path, const char* component);
 bool joinPath(char* out, ...) __attribute__((sentinel));
 
 // The default bank file: <application-data folder>/Vantrel/TM1/Presets/default.fxb, or
-// <library folder>/TM1/Presets/default.fxb when there is no application-data folder.
-// The application-data folder is the first folder D of $XDG_DATA_DIRS (default
-// "/usr/local/share:/usr/share") for which D/Vantrel/TM1 exists; the library folder is the
-// folder of the file that holds this code. The result lives in a buffer of the calling thread
-// that its next call replaces (calls from several threads at once do not meet); nothing checks
-// that the file exists.
+// <library folder>/TM1/Presets/default.fxb when there is no application-data folder (written
+// with kPathSeparator). On Linux the application-data folder is the first folder D of
+// $XDG_DATA_DIRS (default "/usr/local/share:/usr/share") for which D/Vantrel/TM1 exists; on
+// Windows it is the machine-wide one the shell names. The library folder is the folder of the
+// file that holds this code. The result lives in a buffer of the calling thread that its next
+// call replaces (calls from several threads at once do not meet); nothing checks that the file
+// exists.
 const char* defaultBankPath();
 
 // The skins folder: <application-data folder>/Vantrel/TM1/Skins, or <library folder>/Skins.

@@ -14,8 +14,21 @@ function(tm1_add_test)
   if(NOT T_LABELS)
     set(T_LABELS ${T_NAME})
   endif()
-  find_package(GTest REQUIRED)
   add_executable(${T_NAME} ${T_SOURCES})
+  if(WIN32)
+    # Cross-built: one CTest test per program, run under the emulator (wine64), whose start costs
+    # more than most tests do. The programs share the Wine prefix's one registry key and one
+    # machine-wide data folder (where default banks are put), so they run one at a time.
+    tm1_add_windows_googletest()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main gmock)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS};windows"
+                         RESOURCE_LOCK windows_machine_state
+                         ENVIRONMENT
+                         "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    return()
+  endif()
+  find_package(GTest REQUIRED)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   include(GoogleTest)
   set(list_var ${T_NAME}_DISCOVERED)
@@ -38,6 +51,25 @@ function(tm1_add_test)
     "  set_tests_properties(\${${list_var}} PROPERTIES\n    ${properties})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# GoogleTest for the Windows build, compiled from the sources Debian's libgtest-dev ships
+# (there is no MinGW package of the library). Added once, on first use.
+function(tm1_add_windows_googletest)
+  if(TARGET gtest)
+    return()
+  endif()
+  set(source /usr/src/googletest)
+  if(NOT EXISTS ${source}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest sources not found in ${source} (install libgtest-dev)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Its sources are not ours to keep warning-free.
+  foreach(lib gtest gtest_main gmock gmock_main)
+    target_compile_options(${lib} PRIVATE -w)
+  endforeach()
 endfunction()
 
 # Adds every direct sub-folder of the current folder that has a CMakeLists.txt (tests/, bench/, fuzz/).

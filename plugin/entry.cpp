@@ -1,11 +1,15 @@
 // The library's entry: the host hands over its callback and gets the effect record back.
-// Linux hosts look up VSTPluginMain first, older ones main; both are the same entry and are the
-// only symbols the module exports.
+// Linux hosts look up VSTPluginMain first, older ones and Windows hosts main; both are the same
+// entry and are the only symbols the module exports.
 #include <new>
 
 #include "plugin/vstxsynth.h"
 
+#if defined(_WIN32)
+#define TM1_EXPORT extern "C" __declspec(dllexport)
+#else
 #define TM1_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

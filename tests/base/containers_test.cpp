@@ -81,7 +81,8 @@ class Listing : public ::testing::Test {
 TEST_F(Listing, ListsEntriesWithTheirFolderFlag) {
   vtdir dir;
   const std::set<std::string> expected = {"a.txt", "blue/", ".cfg"};
-  for (const std::string& given : {folder, folder + "/"}) {
+  const std::string separator(1, kPathSeparator);
+  for (const std::string& given : {folder, folder + separator}) {
     ASSERT_EQ(dir.listDirectory(given.c_str()), 3) << given;
     EXPECT_EQ(names(dir), expected) << given;
     EXPECT_EQ(std::string(dir.folder), folder);
@@ -90,7 +91,7 @@ TEST_F(Listing, ListsEntriesWithTheirFolderFlag) {
       char name[kMaxPath];
       const int length = dir.getEntryPath(i, path, nullptr);
       dir.getEntryName(i, name);
-      EXPECT_EQ(std::string(path), folder + "/" + name);
+      EXPECT_EQ(std::string(path), folder + separator + name);
       EXPECT_EQ(length, static_cast<int>(std::strlen(path)));
     }
   }
@@ -132,6 +133,7 @@ TEST_F(Listing, OverlongPathsAreRefused) {
   }
 }
 
+#if !defined(_WIN32)
 TEST(ListingRoot, KeepsTheRootsOnlySeparator) {
   vtdir dir;
   ASSERT_GT(dir.listDirectory("/"), 0);
@@ -142,5 +144,18 @@ TEST(ListingRoot, KeepsTheRootsOnlySeparator) {
   dir.getEntryPath(0, path);
   EXPECT_EQ(std::string(path), std::string("/") + name);
 }
+#else
+// A drive's root loses its backslash like any folder ("C:"), and its entries still read "C:\x".
+TEST(ListingRoot, DriveRootEntriesJoinWithOneBackslash) {
+  vtdir dir;
+  ASSERT_GT(dir.listDirectory("C:\\"), 0);
+  EXPECT_STREQ(dir.folder, "C:");
+  char path[kMaxPath];
+  char name[kMaxPath];
+  dir.getEntryName(0, name);
+  dir.getEntryPath(0, path);
+  EXPECT_EQ(std::string(path), std::string("C:\\") + name);
+}
+#endif
 
 }  // namespace

@@ -3,13 +3,24 @@
 // instead of hanging).
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
 #include <string>
+
+#if defined(_WIN32)
+// Windows has no FIFOs in the file system; a call is only timed (a blocked one is waited for).
+template <typename Call>
+bool returnsPromptly(const std::string&, Call call, double seconds = 5.0) {
+  auto done = std::async(std::launch::async, call);
+  const bool prompt =
+      done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+  done.wait();
+  return prompt;
+}
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 inline bool makeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
 
@@ -27,3 +38,4 @@ bool returnsPromptly(const std::string& fifo, Call call, double seconds = 5.0) {
   if (reader >= 0) close(reader);
   return false;
 }
+#endif

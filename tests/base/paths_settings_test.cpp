@@ -11,8 +11,18 @@
 #include "base/settings.h"
 #include "tests/base/fifo_guard.h"
 #include "tests/base/temp_folder.h"
+#include "tests/common/test_platform.h"
 
 namespace {
+
+using tm1test::setEnvironment;
+
+// A path written with '/' in the platform's separator.
+std::string native(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = kPathSeparator;
+  return path;
+}
 
 struct AppendCase {
   std::string path;
@@ -31,22 +41,22 @@ TEST(Paths, AppendPathAddsOneSeparatorWhenNeeded) {
   };
   for (const AppendCase& c : cases) {
     char path[kMaxPath];
-    std::strcpy(path, c.path.c_str());
-    EXPECT_TRUE(appendPath(path, c.component.c_str())) << c.path;
-    EXPECT_EQ(std::string(path), c.expected) << c.path;
+    std::strcpy(path, native(c.path).c_str());
+    EXPECT_TRUE(appendPath(path, native(c.component).c_str())) << c.path;
+    EXPECT_EQ(std::string(path), native(c.expected)) << c.path;
   }
 }
 
 TEST(Paths, JoinPathJoinsComponentsWithSingleSeparators) {
   char out[kMaxPath] = "stale";
-  EXPECT_TRUE(joinPath(out, "/skins/blue", "knob.bmp", nullptr));
-  EXPECT_STREQ(out, "/skins/blue/knob.bmp");
+  EXPECT_TRUE(joinPath(out, native("/skins/blue").c_str(), "knob.bmp", nullptr));
+  EXPECT_EQ(std::string(out), native("/skins/blue/knob.bmp"));
   EXPECT_TRUE(joinPath(out, "", "a", nullptr));
   EXPECT_STREQ(out, "a");
   EXPECT_TRUE(joinPath(out, nullptr));
   EXPECT_STREQ(out, "");
-  EXPECT_TRUE(joinPath(out, "/a/", "b", "c/", "d", nullptr));
-  EXPECT_STREQ(out, "/a/b/c/d");
+  EXPECT_TRUE(joinPath(out, native("/a/").c_str(), "b", native("c/").c_str(), "d", nullptr));
+  EXPECT_EQ(std::string(out), native("/a/b/c/d"));
 }
 
 TEST(Paths, OverlongResultsAreRefusedNotCut) {
@@ -66,6 +76,7 @@ TEST(Paths, OverlongResultsAreRefusedNotCut) {
   EXPECT_STREQ(buffer.get(), "");
 }
 
+#if !defined(_WIN32)
 // The folder of this test program, which holds the code of the locations' fallback.
 std::string programFolder() {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -82,17 +93,17 @@ TEST_F(Locations, UseTheFirstDataFolderThatHoldsTheProductFolder) {
   const std::string second = temp.makeFolder("second/Vantrel/TM1");
   const std::string third = temp.makeFolder("third/Vantrel/TM1");
   const std::string dirs = "relative/dir::" + first + ":" + temp / "second/" + ":" + temp / "third";
-  setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+  setEnvironment("XDG_DATA_DIRS", dirs.c_str());
   EXPECT_EQ(std::string(skinsFolderPath()), temp / "second/Vantrel/TM1/Skins");
   EXPECT_EQ(std::string(defaultBankPath()), temp / "second/Vantrel/TM1/Presets/default.fxb");
 
   // Recomputed at every call: the environment of the moment decides.
-  setenv("XDG_DATA_DIRS", (temp / "third").c_str(), 1);
+  setEnvironment("XDG_DATA_DIRS", (temp / "third").c_str());
   EXPECT_EQ(std::string(skinsFolderPath()), temp / "third/Vantrel/TM1/Skins");
 }
 
 TEST_F(Locations, FallBackToTheLibraryFolder) {
-  setenv("XDG_DATA_DIRS", (temp / "nothing-here").c_str(), 1);
+  setEnvironment("XDG_DATA_DIRS", (temp / "nothing-here").c_str());
   EXPECT_EQ(std::string(skinsFolderPath()), programFolder() + "Skins");
   EXPECT_EQ(std::string(defaultBankPath()), programFolder() + "TM1/Presets/default.fxb");
 }
@@ -101,7 +112,7 @@ TEST_F(Locations, ThatWouldNotFitAreEmpty) {
   // A data folder whose bank path is longer than a path buffer holds (its Skins path just fits).
   ASSERT_LT(temp.path().string().size(), 200u) << "temporary folder too deep for this test";
   const std::string deep = temp.makeFolder(std::string(240 - temp.path().string().size(), 'd') + "/Vantrel/TM1");
-  setenv("XDG_DATA_DIRS", deep.substr(0, deep.size() - std::strlen("/Vantrel/TM1")).c_str(), 1);
+  setEnvironment("XDG_DATA_DIRS", deep.substr(0, deep.size() - std::strlen("/Vantrel/TM1")).c_str());
   ASSERT_LT(deep.size(), static_cast<size_t>(kMaxPath));
   EXPECT_STREQ(defaultBankPath(), "");
   EXPECT_EQ(std::string(skinsFolderPath()), deep + "/Skins");  // still fits
@@ -125,8 +136,8 @@ TEST_F(Locations, EachThreadHasItsOwnBuffers) {
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-    setenv("HOME", (temp / "home").c_str(), 1);
+    setEnvironment("XDG_CONFIG_HOME", (temp / "config").c_str());
+    setEnvironment("HOME", (temp / "home").c_str());
   }
   std::string key() const { return temp / "config/Vantrel/Tidemill1"; }
   TempFolder temp;
@@ -240,18 +251,28 @@ TEST_F(Settings, WritingReplacesWhatIsAtTheNameAndNeverFollowsIt) {
 TEST_F(Settings, KeyFolderFollowsTheEnvironment) {
   char field[kSettingSize] = "blue";
   for (const char* config : {static_cast<const char*>(nullptr), "", "relative/config"}) {
-    if (config) {
-      setenv("XDG_CONFIG_HOME", config, 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
+    setEnvironment("XDG_CONFIG_HOME", config);
     std::filesystem::remove_all(temp / "home");
     ASSERT_TRUE(writeSetting("skin", field)) << (config ? config : "unset");
     EXPECT_TRUE(std::filesystem::exists(temp / "home/.config/Vantrel/Tidemill1/skin"));
   }
-  unsetenv("HOME");
-  unsetenv("XDG_CONFIG_HOME");
+  setEnvironment("HOME", nullptr);
+  setEnvironment("XDG_CONFIG_HOME", nullptr);
   EXPECT_FALSE(writeSetting("skin", field));
 }
+
+#else
+
+// The shell's machine-wide application-data folder (C:\ProgramData, which Windows also names in
+// the environment) holds both locations, whether or not their folders exist yet.
+TEST(Locations, LieInTheCommonApplicationDataFolder) {
+  const char* programData = std::getenv("ProgramData");
+  ASSERT_NE(programData, nullptr);
+  const std::string folder = programData;
+  EXPECT_EQ(std::string(defaultBankPath()), folder + "\\Vantrel\\TM1\\Presets\\default.fxb");
+  EXPECT_EQ(std::string(skinsFolderPath()), folder + "\\Vantrel\\TM1\\Skins");
+}
+
+#endif
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "tests/common/test_platform.h"
+
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tm1-base-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) root = pattern;
-  }
+  TempFolder() : root(tm1test::makeTemporaryFolder("tm1-base")) {}
   ~TempFolder() {
     std::error_code ignored;
     if (!root.empty()) std::filesystem::remove_all(root, ignored);

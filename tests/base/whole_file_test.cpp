@@ -16,8 +16,10 @@ TEST(WholeFile, ReadsRegularFilesAndRefusesTheRest) {
   temp.writeFile("bank.fxb", "abcdef");
   temp.writeFile("empty", "");
   temp.makeFolder("folder");
+#if !defined(_WIN32)
   ASSERT_TRUE(makeFifo(temp / "fifo"));
   ASSERT_EQ(symlink((temp / "bank.fxb").c_str(), (temp / "link").c_str()), 0);
+#endif
   struct Case {
     std::string name;
     size_t limit;
@@ -27,15 +29,20 @@ TEST(WholeFile, ReadsRegularFilesAndRefusesTheRest) {
   const Case cases[] = {
       {"bank.fxb", 6, WholeFileStatus::kRead, "abcdef"},
       {"bank.fxb", 5, WholeFileStatus::kTooLarge, ""},
-      {"link", 100, WholeFileStatus::kRead, "abcdef"},  // a link to a regular file is one
       {"empty", 100, WholeFileStatus::kRead, ""},
       {"missing", 100, WholeFileStatus::kCannotOpen, ""},
       {"folder", 100, WholeFileStatus::kNotRegular, ""},
+#if defined(_WIN32)
+      {"NUL", 100, WholeFileStatus::kNotRegular, ""},  // a device
+#else
+      {"link", 100, WholeFileStatus::kRead, "abcdef"},  // a link to a regular file is one
       {"fifo", 100, WholeFileStatus::kNotRegular, ""},
       {"/dev/zero", 100, WholeFileStatus::kNotRegular, ""},
+#endif
   };
   for (const Case& c : cases) {
-    const std::string path = c.name[0] == '/' ? c.name : temp / c.name;
+    const bool absolute = c.name[0] == '/' || c.name == "NUL";
+    const std::string path = absolute ? c.name : temp / c.name;
     std::vector<unsigned char> data(3, 'x');
     WholeFileStatus status = WholeFileStatus::kReadFailed;
     ASSERT_TRUE(returnsPromptly(path, [&] { status = readWholeFile(path.c_str(), c.limit, data); }))

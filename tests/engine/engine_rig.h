@@ -11,6 +11,7 @@
 #include "host/vst/aeffect.h"
 #include "plugin/program_record.h"
 #include "plugin/vstxsynth.h"
+#include "tests/common/test_platform.h"
 #include "tests/engine/signal_checks.h"
 
 // The engine's state as the last call left it.
@@ -27,7 +28,7 @@ class EngineRig {
   static constexpr double kTicksPerQuarter = 144.0;
 
   explicit EngineRig(double rate = 48000) : rate(rate) {
-    setenv("XDG_DATA_DIRS", "/nonexistent-tm1-test-data", 1);  // no default bank
+    tm1test::useNoDefaultBank();
     effect = std::make_unique<VstXSynth>(&EngineRig::callback);
     effect->getAeffect()->user = this;
     time.tempo = 120;

@@ -1,6 +1,7 @@
-// Processing allocates nothing: this binary replaces operator new (every form) and, outside the
-// address-sanitizer build (which owns malloc itself), malloc, calloc and realloc, and counts the
-// calls made while processing runs through a song that exercises every path of the engine.
+// Processing allocates nothing: this binary replaces operator new (every form) and, on Linux
+// outside the address-sanitizer build (which owns malloc itself), malloc, calloc and realloc, and
+// counts the calls made while processing runs through a song that exercises every path of the
+// engine. (The Windows C library has no hook to reach the real malloc through.)
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,9 @@
 #include <memory>
 #include <new>
 #include <vector>
+#if defined(_WIN32)
+#include <malloc.h>  // _aligned_malloc
+#endif
 
 #include "tests/engine/engine_rig.h"
 
@@ -29,7 +33,7 @@ std::atomic<long> newBytes{0};
 inline void countBytes(size_t size) { newBytes.fetch_add(static_cast<long>(size)); }
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -71,18 +75,27 @@ void* operator new(size_t size, std::align_val_t align) {
   count();
   countBytes(size);
   const size_t a = static_cast<size_t>(align);
+#if defined(_WIN32)
+  if (void* p = _aligned_malloc(size ? size : 1, a)) return p;
+#else
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+#endif
   throw std::bad_alloc();
 }
+#if defined(_WIN32)
+#define TM1_ALIGNED_FREE _aligned_free
+#else
+#define TM1_ALIGNED_FREE std::free
+#endif
 void* operator new[](size_t size, std::align_val_t align) { return operator new(size, align); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { TM1_ALIGNED_FREE(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { TM1_ALIGNED_FREE(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { TM1_ALIGNED_FREE(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { TM1_ALIGNED_FREE(p); }
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The gate through the plug-in's binary interface: Tidemill1.so loaded by the project's host,
+// The gate through the plug-in's binary interface: the built module loaded by the project's host,
 // the pattern handed over as a bank chunk, time information answered per block.
 #include <gtest/gtest.h>
 
@@ -9,18 +9,16 @@
 #include <vector>
 
 #include "plugin/program_record.h"
+#include "tests/common/test_platform.h"
 #include "tests/engine/signal_checks.h"
 #include "tools/host/plugin_host.h"
 
 namespace {
 
-std::string pluginPath() {
-  const char* dir = std::getenv("TM1_BUILD_DIR");
-  return std::string(dir ? dir : ".") + "/Tidemill1.so";
-}
+std::string pluginPath() { return tm1test::builtPluginPath(); }
 
 TEST(PluginEntry, EighthGateThroughTheBinaryInterface) {
-  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-test-data", 1);  // no default bank
+  tm1test::useNoDefaultBank();
   PluginHost host;
   ASSERT_TRUE(host.load(pluginPath())) << host.error();
   const double rate = 48000;

@@ -18,6 +18,7 @@
 
 #include "plugin/program_record.h"
 #include "plugin/vstxsynth.h"
+#include "tests/common/test_platform.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ struct ThreadHost {
 };
 
 std::unique_ptr<VstXSynth> makeEffect(ThreadHost& host) {
-  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-test-data", 1);  // no default bank
+  tm1test::useNoDefaultBank();
   auto effect = std::make_unique<VstXSynth>(&ThreadHost::callback);
   effect->getAeffect()->user = &host;
   host.time.tempo = 120;
@@ -277,7 +278,7 @@ TEST(Threads, ProgramChunkDuringProgramChangesLandsInShape) {
 
 // Hosts that scan plug-ins build several effects at once; each looks for the default bank.
 TEST(Threads, EffectsBuiltAtOnceInTwoThreads) {
-  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-test-data", 1);  // before any thread starts
+  tm1test::useNoDefaultBank();  // before any thread starts
   for (int round = 0; round < 4; ++round) {
     std::unique_ptr<VstXSynth> effects[2];
     std::thread builders[2];

@@ -134,7 +134,7 @@ TEST_F(Linked, RefusedFilesKeepTheDefaultsAndSayWhy) {
   }
 }
 
-// A folder named default.fxb opens for reading and reports the largest possible length.
+// A folder named default.fxb is not a regular file: refused as not a bank.
 TEST_F(Linked, AFolderInPlaceOfTheFileIsRefused) {
   std::filesystem::create_directory(data.bankPath());
   Bytes bank = bankOf(*create());

@@ -114,11 +114,20 @@ TEST(DefaultBank, NoFileIsSilent) {
 // A FIFO or a folder where the bank is expected: construction comes back at once (a host's scan
 // would otherwise hang in it) and the file is refused as not a bank.
 TEST(DefaultBank, SpecialFilesAreRefusedWithoutWaiting) {
-  for (const char* kind : {"fifo", "folder"}) {
+#if defined(_WIN32)
+  const char* const kinds[] = {"folder"};  // no FIFOs in a Windows file system
+#else
+  const char* const kinds[] = {"fifo", "folder"};
+#endif
+  for (const char* kind : kinds) {
     tm1test::TempDataFolder data;
     const std::string path = data.bankPath();
+#if defined(_WIN32)
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+#else
     ASSERT_TRUE(std::string(kind) == "fifo" ? makeFifo(path)
                                             : std::filesystem::create_directory(path));
+#endif
     tm1test::StderrCapture capture;
     PluginHost host;
     bool loaded = false;

@@ -1,9 +1,8 @@
 // Shared pieces of the plug-in's tests: a temporary data folder that the default-bank lookup
-// finds, bank files in the fxBank layout, capturing standard error, and loading the built module.
+// finds, bank files in the fxBank layout and the built module.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/platform/platform_paths.h"
 #include "host/vst/aeffect.h"
 #include "host/vst/fxbank.h"
 #include "plugin/program_record.h"
+#include "tests/common/test_platform.h"
 #include "tools/host/plugin_host.h"
 
 namespace tm1test {
@@ -24,13 +25,14 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr VstInt32 kTm1Id = vstFourCC('q', 't', 'm', '1');
 
-// A fresh folder D with D/Vantrel/TM1/Presets (and an empty default skin), made the only entry of XDG_DATA_DIRS so that the
-// effect looks for D/Vantrel/TM1/Presets/default.fxb. Removed again, with the old value restored.
+#if !defined(_WIN32)
+// A fresh folder D with D/Vantrel/TM1/Presets (and an empty default skin), made the only entry of
+// XDG_DATA_DIRS so that the effect looks for D/Vantrel/TM1/Presets/default.fxb. Removed again,
+// with the old value restored.
 class TempDataFolder {
  public:
   TempDataFolder() {
-    char pattern[] = "/tmp/tm1-plugin-test-XXXXXX";
-    root = mkdtemp(pattern);
+    root = makeTemporaryFolder("tm1-plugin-test").string();
     std::filesystem::create_directories(presetsFolder());
     // An empty skin, so that the editor the effect builds finds its document and says nothing.
     std::filesystem::create_directories(root + "/Vantrel/TM1/Skins/skin");
@@ -39,13 +41,10 @@ class TempDataFolder {
       hadOld = true;
       oldValue = old;
     }
-    setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    setEnvironment("XDG_DATA_DIRS", root.c_str());
   }
   ~TempDataFolder() {
-    if (hadOld)
-      setenv("XDG_DATA_DIRS", oldValue.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_DIRS");
+    setEnvironment("XDG_DATA_DIRS", hadOld ? oldValue.c_str() : nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -61,6 +60,60 @@ class TempDataFolder {
   bool hadOld = false;
   std::string oldValue;
 };
+#else
+// The machine-wide application-data folder that the shell names (C:\ProgramData in a Wine
+// prefix) with Vantrel\TM1\Presets in it, where the effect looks for default.fxb, and an empty
+// default skin in Vantrel\TM1\Skins\skin. The folder cannot be moved for a test, so a bank
+// already there (an installed product) is never touched: the test fails instead. The files and
+// the folders this made are removed again.
+class TempDataFolder {
+ public:
+  TempDataFolder() {
+    char shellFolder[1024] = "";
+    if (!findDataFolder("", shellFolder, sizeof shellFolder)) {
+      ADD_FAILURE() << "the shell names no common application-data folder";
+      return;
+    }
+    root = shellFolder;
+    if (std::filesystem::exists(bankPath())) {
+      ADD_FAILURE() << bankPath() << " exists already; the tests leave an installed bank alone";
+      root.clear();
+      return;
+    }
+    const std::string product = root + "\\Vantrel\\TM1";
+    for (const std::string& folder : {root + "\\Vantrel", product, presetsFolder(),
+                                      product + "\\Skins", product + "\\Skins\\skin"})
+      if (std::filesystem::create_directory(folder)) made.push_back(folder);
+    // An empty skin, so that the editor the effect builds finds its document and says nothing.
+    skinFile = product + "\\Skins\\skin\\skin.xml";
+    if (std::filesystem::exists(skinFile)) {
+      skinFile.clear();  // an installed skin stays as it is
+    } else {
+      std::ofstream(skinFile) << "<GUI></GUI>";
+    }
+  }
+  ~TempDataFolder() {
+    if (root.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(bankPath(), ignored);
+    if (!skinFile.empty()) std::filesystem::remove(skinFile, ignored);
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+      std::filesystem::remove(*folder, ignored);
+  }
+  std::string presetsFolder() const { return root + "\\Vantrel\\TM1\\Presets"; }
+  std::string bankPath() const { return presetsFolder() + "\\default.fxb"; }
+  void writeBank(const Bytes& bytes) const {
+    if (root.empty()) return;
+    std::ofstream out(bankPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::string root;
+  std::string skinFile;  // made by this, so removed again
+  std::vector<std::string> made;
+};
+#endif
 
 inline void putWord(Bytes& bytes, size_t offset, uint32_t value) {
   if (bytes.size() < offset + 4) bytes.resize(offset + 4);
@@ -122,44 +175,7 @@ inline Bytes parameterBank(const std::vector<std::vector<float>>& values,
   return bytes;
 }
 
-// Redirects standard error (file descriptor 2) into a temporary file until finish().
-class StderrCapture {
- public:
-  StderrCapture() {
-    char pattern[] = "/tmp/tm1-stderr-XXXXXX";
-    fileDescriptor = mkstemp(pattern);
-    path = pattern;
-    fflush(stderr);
-    savedDescriptor = dup(2);
-    dup2(fileDescriptor, 2);
-  }
-  ~StderrCapture() { finish(); }
-  // Restores standard error and returns everything written meanwhile.
-  std::string finish() {
-    if (savedDescriptor >= 0) {
-      fflush(stderr);
-      dup2(savedDescriptor, 2);
-      close(savedDescriptor);
-      savedDescriptor = -1;
-      std::ifstream in(path, std::ios::binary);
-      captured.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      close(fileDescriptor);
-      unlink(path.c_str());
-    }
-    return captured;
-  }
-
- private:
-  int fileDescriptor = -1;
-  int savedDescriptor = -1;
-  std::string path;
-  std::string captured;
-};
-
-inline std::string modulePath() {
-  const char* dir = std::getenv("TM1_BUILD_DIR");
-  return std::string(dir ? dir : ".") + "/Tidemill1.so";
-}
+inline std::string modulePath() { return builtPluginPath(); }
 
 // The whole bank as the host sees it through effGetChunk.
 inline Bytes bankOf(const PluginHost& host) {

@@ -330,7 +330,7 @@ TEST(ControlFactory, BitmapsAreSharedWithinALoadAndStayInTheSkinFolder) {
   SkinRig r;
   r.writeBmp("b.bmp", 40, 60, rgb(0, 90, 0));
   r.writeFile("../outside.bmp", bmpBytes(40, 60, [](long, long) { return rgb(1, 1, 1); }));
-  const std::string outside = r.root + "/Vantrel/TM1/Skins/outside.bmp";
+  const std::string outside = r.skins + "/outside.bmp";
   r.build(
       "<onoff x=\"0\" y=\"0\" id=\"1\" bitmap_handle=\"b.bmp\"/>"
       "<onoff x=\"50\" y=\"0\" id=\"2\" bitmap_handle=\"B.BMP\"/>"

@@ -70,7 +70,8 @@ TEST(SkinDocument, DocumentProblemsAreReportedAtConstructionAndAtOpen) {
     SkinRig r;
     if (c.document) r.writeFile("skin.xml", c.document);
     r.makeEditor();
-    const std::string text = c.pathAsText ? r.skin + "/skin.xml" : c.text;
+    const std::string text =
+        c.pathAsText ? r.skin + std::string(1, kPathSeparator) + "skin.xml" : c.text;
     ASSERT_EQ(messages().size(), 1u) << c.caption;
     EXPECT_EQ(messages()[0].caption, c.caption);
     EXPECT_EQ(messages()[0].text, text);

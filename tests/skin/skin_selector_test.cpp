@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
 #include "tests/base/fifo_guard.h"
 #include "tests/skin/skin_test_rig.h"
 
@@ -22,6 +23,9 @@ void writeSkinOfWidth(SkinRig& r, const std::string& name, long width,
   r.writeSkinFile(name, "bg.bmp", bmpBytes(width, 40, [](long, long) { return rgb(9, 9, 9); }));
   r.writeSkinFile(name, "skin.xml", "<GUI><background filename=\"bg.bmp\"/>" + elements + "</GUI>");
 }
+
+// The default skin's document as the plug-in names it, with the system's separator.
+std::string document(const SkinRig& r) { return r.skin + kPathSeparator + "skin.xml"; }
 
 std::vector<std::string> skinNames(xmlGuiEditor* editor) {
   std::vector<std::string> out;
@@ -98,7 +102,9 @@ TEST(SkinSelector, AChoiceTakesEffectAtTheNextOpen) {
   EXPECT_EQ(messageTexts(),
             std::vector<std::string>({std::string("SKIN SELECTED!: ") + kSelected}));
   EXPECT_EQ(r.rememberedSkin(), "Night");
+#if !defined(_WIN32)
   EXPECT_EQ(std::filesystem::file_size(r.root + "/config/Vantrel/Tidemill1/skin"), 260u);
+#endif
   EXPECT_FLOAT_EQ(selector->getValue(), static_cast<float>(night));  // keeps showing the choice
   EXPECT_EQ(builtWidth(r), 100);                                     // nothing rebuilt yet
 
@@ -144,8 +150,9 @@ TEST(SkinSelector, TheRememberedNameMustBeAListedSkin) {
     writeSkinOfWidth(r, "Night", 130);
     r.writeSkinFile("Empty", "bg.bmp", "");
     // A skin just outside the skins folder, and one beside the data folder.
-    std::filesystem::create_directories(r.root + "/Vantrel/TM1/outside");
-    std::ofstream(r.root + "/Vantrel/TM1/outside/skin.xml")
+    const std::string outside = std::filesystem::path(r.skins).parent_path().string() + "/outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "/skin.xml")
         << "<GUI><background filename=\"../Skins/Night/bg.bmp\"/></GUI>";
     r.rememberSkin(c.remembered);
     r.makeEditor();
@@ -162,7 +169,7 @@ TEST(SkinSelector, WithoutTheDefaultSkinOrASkinsFolderTheMissingFileIsReported) 
     writeSkinOfWidth(r, "Night", 130);
     r.rememberSkin("Gone");
     r.makeEditor();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>({"Missing file: " + r.skin + "/skin.xml"}));
+    EXPECT_EQ(messageTexts(), std::vector<std::string>({"Missing file: " + document(r)}));
     EXPECT_FALSE(r.editor->open(nullptr));
     EXPECT_EQ(skinNames(r.editor), std::vector<std::string>({"Night"}));
   }
@@ -172,12 +179,14 @@ TEST(SkinSelector, WithoutTheDefaultSkinOrASkinsFolderTheMissingFileIsReported) 
     r.makeEditor();
     EXPECT_FALSE(r.editor->open(nullptr));
     EXPECT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[1].text, r.skin + "/skin.xml");
+    EXPECT_EQ(messages()[1].text, document(r));
     EXPECT_EQ(r.editor->getSkinNames().count(), 0);
   }
 }
 
-// A choice that cannot be stored says so and leaves the old choice in force.
+// A choice that cannot be stored says so and leaves the old choice in force. (On Windows the
+// choice is a registry value under the current user, which a test cannot block.)
+#if !defined(_WIN32)
 TEST(SkinSelector, AChoiceThatCannotBeStoredIsReported) {
   SkinRig r;
   writeSkinOfWidth(r, "skin", 100);
@@ -200,8 +209,11 @@ TEST(SkinSelector, AChoiceThatCannotBeStoredIsReported) {
   EXPECT_EQ(builtWidth(r), 100);
 }
 
+#endif
+
 // A FIFO where a skin document or a wizard file is expected is no file to read, and nothing
-// waits for it.
+// waits for it. (Windows has no FIFOs in the file system.)
+#if !defined(_WIN32)
 TEST(SkinSelector, SpecialFilesAreNotReadAndNothingWaits) {
   SkinRig r;
   WizardFolder wizards;
@@ -222,3 +234,4 @@ TEST(SkinSelector, SpecialFilesAreNotReadAndNothingWaits) {
   EXPECT_EQ(messageTexts(),
             std::vector<std::string>({"Skin error: Source file for wizard not found"}));
 }
+#endif

@@ -3,6 +3,8 @@
 // the plug-in's does, an editor that records its hooks, and a sink that records every message.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -15,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "host/gui/vstgui.h"
 #include "host/platform/message_box.h"
 #include "host/platform/platform_paths.h"
 #include "host/vst/audioeffectx.h"
 #include "skin/xml_gui_editor.h"
+#include "tests/common/test_platform.h"
 
 namespace skintest {
 
@@ -141,14 +145,9 @@ class ScopedEnv {
       hadOld = true;
       oldValue = old;
     }
-    setenv(name, value.c_str(), 1);
+    tm1test::setEnvironment(name, value.c_str());
   }
-  ~ScopedEnv() {
-    if (hadOld)
-      setenv(name, oldValue.c_str(), 1);
-    else
-      unsetenv(name);
-  }
+  ~ScopedEnv() { tm1test::setEnvironment(name, hadOld ? oldValue.c_str() : nullptr); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
@@ -160,16 +159,38 @@ class ScopedEnv {
 
 // A scratch folder D made the only entry of XDG_DATA_DIRS, with the default skin's folder
 // D/Vantrel/TM1/Skins/skin, and D/config as XDG_CONFIG_HOME (so the remembered skin is the
-// test's own); removed again at the end, the old values restored. Messages are recorded from
-// construction on.
+// test's own); removed again at the end, the old values restored. On Windows the data folder is
+// the shell's machine-wide one and cannot be moved: the skin folder is made there, and a skin
+// already there (an installed product) is left alone and fails the test; the remembered skin is
+// a registry value, emptied at the start and the end. Messages are recorded from construction on.
 class SkinRig {
  public:
   SkinRig()
-      : root(makeRoot()),
+      : root(tm1test::makeTemporaryFolder("tm1-skin-test").string()),
         dataDirs("XDG_DATA_DIRS", root),
         configHome("XDG_CONFIG_HOME", root + "/config") {
+#if defined(_WIN32)
+    char shellFolder[1024] = "";
+    if (!findDataFolder("", shellFolder, sizeof shellFolder)) ADD_FAILURE() << "no data folder";
+    skins = (std::filesystem::path(shellFolder) / "Vantrel" / "TM1" / "Skins").string();
+    skin = (std::filesystem::path(skins) / "skin").string();
+    // Rigs alive at the same time (one test may build several) share the one folder.
+    if (windowsRigs()++ == 0) {
+      if (std::filesystem::exists(skin)) {
+        ADD_FAILURE() << skin << " exists already; the tests leave an installed skin alone";
+        skins = root + "/Skins";  // out of the way
+        skin = skins + "/skin";
+      } else {
+        for (std::filesystem::path p = skins; !std::filesystem::exists(p); p = p.parent_path())
+          windowsMade().insert(windowsMade().begin(), p.string());
+        windowsMade().push_back(skin);
+      }
+      rememberSkin("");
+    }
+#else
     skins = root + "/Vantrel/TM1/Skins";
     skin = skins + "/skin";
+#endif
     std::filesystem::create_directories(skin);
     messages().clear();
     hostCalls().clear();
@@ -179,6 +200,15 @@ class SkinRig {
     effect.reset();
     setMessageSink(previousSink);
     std::error_code ignored;
+#if defined(_WIN32)
+    if (--windowsRigs() == 0) {
+      // The topmost folder made goes with everything in it (a test may write beside the skin).
+      std::vector<std::string>& made = windowsMade();
+      if (!made.empty()) std::filesystem::remove_all(made.front(), ignored);
+      made.clear();
+      rememberSkin("");
+    }
+#endif
     std::filesystem::remove_all(root, ignored);
   }
 
@@ -231,17 +261,26 @@ class SkinRig {
   }
   // The remembered skin as stored (the text up to its first zero), or "" when there is none.
   std::string rememberedSkin() const {
+#if defined(_WIN32)
+    char value[kSettingSize] = {};
+    return readSetting("skin", value) ? std::string(value) : std::string();
+#else
     std::ifstream in(root + "/config/Vantrel/Tidemill1/skin", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return bytes.substr(0, bytes.find('\0'));
+#endif
   }
   // Stores name as the remembered skin, as the skin selector writes it (the whole 260 bytes).
   void rememberSkin(const std::string& name) {
     std::string field(260, '\0');
     field.replace(0, name.size(), name);
+#if defined(_WIN32)
+    writeSetting("skin", field.c_str());
+#else
     std::filesystem::create_directories(root + "/config/Vantrel/Tidemill1");
     std::ofstream(root + "/config/Vantrel/Tidemill1/skin", std::ios::binary | std::ios::trunc)
         << field;
+#endif
   }
 
   const std::string root;
@@ -252,10 +291,17 @@ class SkinRig {
   CScriptedInput input;
 
  private:
-  static std::string makeRoot() {
-    char pattern[] = "/tmp/tm1-skin-test-XXXXXX";
-    return mkdtemp(pattern);
+#if defined(_WIN32)
+  static int& windowsRigs() {
+    static int live = 0;
+    return live;
   }
+  // The folders the first live rig made, outermost first; removed with the last rig.
+  static std::vector<std::string>& windowsMade() {
+    static std::vector<std::string> made;
+    return made;
+  }
+#endif
   ScopedEnv dataDirs, configHome;
   MessageSink previousSink = nullptr;
 };
@@ -269,8 +315,8 @@ class WizardFolder {
     char module[260] = {};
     if (ownModulePath(module, sizeof module))
       moduleFolder = std::filesystem::path(module).parent_path().string();
-    std::string pattern = moduleFolder + "/tm1-wizards-XXXXXX";
-    if (mkdtemp(&pattern[0])) relative = std::filesystem::path(pattern).filename().string();
+    const std::filesystem::path folder = tm1test::makeTemporaryFolder("tm1-wizards", moduleFolder);
+    if (!folder.empty()) relative = folder.filename().string();
   }
   ~WizardFolder() {
     std::error_code ignored;

@@ -44,7 +44,7 @@ class ShippedSkin {
   explicit ShippedSkin(const std::string& name, const std::vector<std::string>& others = {}) {
     copySkin(name, rig.skin);
     for (const std::string& other : others)
-      copySkin(other, std::filesystem::path(rig.skin).parent_path() / other);
+      copySkin(other, (std::filesystem::path(rig.skin).parent_path() / other).string());
     skintest::messages().clear();
     fx.reset(new VstXSynth(host));
     dispatch(effEditOpen);

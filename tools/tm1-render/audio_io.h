@@ -1,4 +1,5 @@
-// Audio in and out of tm1-render: files through libsndfile and the test signals.
+// Audio in and out of tm1-render: files and the test signals. Files go through libsndfile (WAV,
+// AIFF, FLAC) where it is available, else through a small WAV reader and writer of our own.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,10 @@
 
 #include "tools/tm1-render/options.h"
 
-typedef struct sf_private_tag SNDFILE;  // libsndfile's handle
+struct AudioFileHandle;  // an open file of the file backend
+
+// The lower-case extension of the file name in path ("" when it has none).
+std::string audioFileExtension(const std::string& path);
 
 // Where the input frames come from: a file (mono feeding every channel) or a generated signal.
 // Past the end of a file the input is silence.
@@ -27,7 +31,10 @@ class AudioSource {
   void read(float* const* channels, int channelCount, int count);
 
  private:
-  SNDFILE* file = nullptr;
+  // Reads up to count frames into interleaved; returns the number read (file backend).
+  int64_t readFrames(int count);
+
+  AudioFileHandle* file = nullptr;
   int fileChannels = 0;
   double rate = 0;
   int64_t frames = 0;
@@ -44,13 +51,14 @@ class AudioSink {
   AudioSink(const AudioSink&) = delete;
   AudioSink& operator=(const AudioSink&) = delete;
 
-  // The format comes from the extension: .wav (32-bit float), .aif/.aiff or .flac (24-bit).
+  // The format comes from the extension: .wav (32-bit float), .aif/.aiff or .flac (24-bit);
+  // without libsndfile .wav only.
   bool open(const std::string& path, int channels, double sampleRate, std::string& error);
   bool write(const float* const* channels, int count);
   bool close();
 
  private:
-  SNDFILE* file = nullptr;
+  AudioFileHandle* file = nullptr;
   int channelCount = 0;
   std::vector<float> interleaved;
 };

@@ -1,0 +1,9 @@
+// Writing 24-bit RGB pixels as a PNG file, without a compression library: the image data goes
+// into stored (uncompressed) deflate blocks, which every PNG reader takes.
+#pragma once
+
+#include <cstdint>
+
+// Writes width x height pixels 0x00RRGGBB, row after row from the top (stride pixels a row), as
+// an RGB PNG file at path. False when the file cannot be written.
+bool writeRgbPng(const char* path, const uint32_t* pixels, int width, int height, int stride);
