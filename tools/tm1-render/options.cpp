@@ -76,7 +76,7 @@ const char* usageText() {
          "                       per idle call so far (in whole --block blocks), with the input,\n"
          "                       rate, tempo, transport, loop, notes and timed changes of the\n"
          "                       audio options (without --in or --signal: the tone); with\n"
-         "                       --idle N and no input, N x 33 ms have played at the picture.\n"
+         "                       --idle N and no pointer input, N x 33 ms have played at the picture.\n"
          "                       A render asked for afterwards starts afresh at --start-ppq\n"
          "\n"
          "Audio (processed when one of --in, --signal, --out, --report, --plot is given):\n"
