@@ -138,6 +138,8 @@ TEST_F(SnapshotTest, ErrorsGiveOneLineAndAFailingStatus) {
        "cannot open the X display"},
       {"input without a snapshot", {"--plugin", kEditorPlugin, "--click", "1,2"}, {},
        "need --snapshot"},
+      {"playing without a snapshot", {"--plugin", kEditorPlugin, "--snapshot-playing"}, {},
+       "need --snapshot"},
       {"bad point", {"--plugin", kEditorPlugin, "--snapshot", "x.png", "--drag", "1,2:3"}, {},
        "is not X1,Y1:X2,Y2"},
   };

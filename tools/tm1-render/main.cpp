@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
 
   // The render's rate is known before the plug-in is opened, so that it hears only that one.
   double rate = options.rate;
-  if (options.wantsRender() && !renderRate(options, rate, error)) return fail(error);
+  if ((options.wantsRender() || options.snapshotPlaying) && !renderRate(options, rate, error))
+    return fail(error);
   options.rate = rate;
   // A length the options ask for that gives no frame or an absurd count is a usage error.
   int64_t frames = 0;

@@ -71,6 +71,13 @@ const char* usageText() {
          "  --idle N             idle calls after opening and after the input (default 10)\n"
          "  --click X,Y          press and release the left button at X,Y; repeatable\n"
          "  --drag X1,Y1:X2,Y2   press at X1,Y1, move to X2,Y2, release; repeatable\n"
+         "  --snapshot-playing   play while the editor is open, as a host does: before every\n"
+         "                       idle call, the blocks that bring the played audio to 33 ms\n"
+         "                       per idle call so far (in whole --block blocks), with the input,\n"
+         "                       rate, tempo, transport, loop, notes and timed changes of the\n"
+         "                       audio options (without --in or --signal: the tone); with\n"
+         "                       --idle N and no pointer input, N x 33 ms have played at the picture.\n"
+         "                       A render asked for afterwards starts afresh at --start-ppq\n"
          "\n"
          "Audio (processed when one of --in, --signal, --out, --report, --plot is given):\n"
          "  --in FILE            input file, WAV, AIFF or FLAC; a mono file feeds every input\n"
@@ -171,6 +178,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       }
       options.idles = static_cast<int>(idles);
       options.idlesGiven = true;
+    } else if (name == "--snapshot-playing") {
+      options.snapshotPlaying = true;
     } else if (name == "--click" || name == "--drag") {
       if (!value(text)) return false;
       PointerAction action;
@@ -289,8 +298,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "no plug-in given (--plugin PATH; see --help)";
     return false;
   }
-  if (options.snapshot.empty() && (options.idlesGiven || !options.pointer.empty())) {
-    error = "--idle, --click and --drag need --snapshot";
+  if (options.snapshot.empty() &&
+      (options.idlesGiven || !options.pointer.empty() || options.snapshotPlaying)) {
+    error = "--idle, --click, --drag and --snapshot-playing need --snapshot";
     return false;
   }
   if (!options.inFile.empty() && options.signal != Signal::none) {

@@ -47,6 +47,7 @@ struct Options {
   int idles = 10;        // editor idle calls after opening and after the scripted input
   bool idlesGiven = false;
   std::vector<PointerAction> pointer;  // in the order given
+  bool snapshotPlaying = false;        // audio processed while the editor idles
 
   std::string inFile;
   Signal signal = Signal::none;

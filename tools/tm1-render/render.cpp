@@ -9,6 +9,7 @@
 
 #include "tools/host/plugin_host.h"
 #include "tools/tm1-render/audio_io.h"
+#include "tools/tm1-render/block_player.h"
 #include "tools/tm1-render/plot.h"
 #include "tools/tm1-render/transport.h"
 
@@ -116,32 +117,12 @@ bool renderRate(const Options& options, double& rate, std::string& error) {
 }
 
 bool render(PluginHost& host, const Options& options, std::string& error) {
-  const AEffect* effect = host.effect();
-  AudioSource source;
+  BlockPlayer player(host, options);
+  if (!player.open(error)) return false;
   const double rate = options.rate;
   int64_t totalFrames = 0;
-  if (!options.inFile.empty()) {
-    if (!source.openFile(options.inFile, error)) return false;
-    if (source.fileRate() != options.rate) {
-      error = "the input runs at " + std::to_string(static_cast<long>(source.fileRate())) +
-              " Hz, not at " + std::to_string(static_cast<long>(options.rate)) + " Hz (no resampling)";
-      return false;
-    }
-  } else {
-    source.useSignal(options.signal == Signal::none ? Signal::tone : options.signal, rate);
-  }
-  if (!renderFrames(options, rate, options.inFile.empty() ? -1 : source.fileFrames(),
-                    totalFrames, error))
-    return false;
-
-  const int inputs = std::max(effect->numInputs, 0);
-  const int outputs = std::max(effect->numOutputs, 0);
-  constexpr int kMaxChannels = 256;
-  if (inputs > kMaxChannels || outputs > kMaxChannels) {
-    error = "the plug-in declares " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
-            " outputs, more than " + std::to_string(kMaxChannels);
-    return false;
-  }
+  if (!renderFrames(options, rate, player.fileFrames(), totalFrames, error)) return false;
+  const int outputs = player.outputCount();
   if (!options.outFile.empty() && outputs == 0) {
     error = "the plug-in has no outputs to write";
     return false;
@@ -149,81 +130,28 @@ bool render(PluginHost& host, const Options& options, std::string& error) {
   AudioSink sink;
   if (!options.outFile.empty() && !sink.open(options.outFile, outputs, rate, error)) return false;
 
-  // In place, inputs and outputs are the same buffers; the outputs past the inputs start silent.
-  const int block = options.block;
-  const int inputBuffers = options.inPlace ? std::max(inputs, outputs) : inputs;
-  std::vector<std::vector<float>> inputStorage(static_cast<size_t>(inputBuffers),
-                                               std::vector<float>(block, 0.0f));
-  std::vector<std::vector<float>> outputStorage(
-      options.inPlace ? 0 : static_cast<size_t>(outputs), std::vector<float>(block, 0.0f));
-  std::vector<float*> inputPointers, outputPointers;
-  for (auto& buffer : inputStorage) inputPointers.push_back(buffer.data());
-  for (int c = 0; c < outputs; ++c)
-    outputPointers.push_back(options.inPlace ? inputStorage[c].data() : outputStorage[c].data());
-
-  for (const TimedChange& change : options.changes) {
-    if (change.kind == TimedChange::Kind::parameter && change.index >= effect->numParams) {
-      error = "--automate " + std::to_string(change.index) + ": the plug-in has " +
-              std::to_string(effect->numParams) + " parameters";
-      return false;
-    }
-  }
-
-  // The rate and block size were set when the plug-in was opened, before the state options (as
-  // a host restores a project after opening): parameters given there glide like any change
-  // once the stream starts, and the rate is not set again, which would set levels at once.
-  host.sampleRate = rate;
-  host.blockSize = block;
-  host.dispatch(effMainsChanged, 0, 1);
-  host.dispatch(effStartProcess);
-
-  Transport transport(options, rate);
+  player.start();
   PeakReport report;
   GainPlot plot(totalFrames, GainPlot::kPlotColumns);
   Progress progress(totalFrames);
-  std::vector<VstEvent*> eventPointers;
-  const bool replacing = (effect->flags & effFlagsCanReplacing) != 0 || !effect->process;
   bool written = true;
   for (int64_t done = 0; done < totalFrames;) {
-    const int frames = static_cast<int>(std::min<int64_t>(block, totalFrames - done));
-    source.read(inputPointers.data(), inputs, frames);
-    for (int c = inputs; c < inputBuffers; ++c) std::fill_n(inputPointers[c], frames, 0.0f);
-    if (!options.plot.empty()) plot.addInput(inputPointers.data(), inputs, frames);
-    if (!options.inPlace)
-      for (auto& buffer : outputStorage) std::fill_n(buffer.data(), frames, 0.0f);
-
-    // Changes between blocks: tempo and transport first (they shape this block's time), then the
-    // parameters, set before the block as a host's automation does.
-    const std::vector<TimedChange> due = transport.takeDueChanges(frames);
-    for (const TimedChange& change : due)
-      if (change.kind == TimedChange::Kind::parameter)
-        host.setParameter(change.index, static_cast<float>(change.value));
-    transport.fillTimeInfo(host.timeInfo);
-    const std::vector<Transport::Segment>& segments = transport.segments(frames);
-    const std::vector<VstMidiEvent>& events = transport.events(frames);
-    if (!events.empty()) {
-      eventPointers.clear();
-      for (const VstMidiEvent& event : events)
-        eventPointers.push_back(reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&event)));
-      host.sendEvents(eventPointers);
-    }
-    if (replacing) {
-      host.processReplacing(inputPointers.data(), outputPointers.data(), frames);
-    } else {
-      host.process(inputPointers.data(), outputPointers.data(), frames);
-    }
-    if (options.report) report.add(segments, transport.quartersPerFrame(), outputPointers);
+    const int frames = static_cast<int>(std::min<int64_t>(options.block, totalFrames - done));
+    player.read(frames);
+    if (!options.plot.empty()) plot.addInput(player.inputs(), player.inputCount(), frames);
+    const std::vector<Transport::Segment>& segments = player.process(frames);
+    const std::vector<float*>& outputPointers = player.outputs();
+    if (options.report) report.add(segments, player.quartersPerFrame(), outputPointers);
     if (!options.plot.empty())
-      plot.addOutput(outputPointers.data(), outputs, frames, segments, transport.quartersPerFrame());
+      plot.addOutput(outputPointers.data(), outputs, frames, segments, player.quartersPerFrame());
     if (!options.outFile.empty() && written) written = sink.write(outputPointers.data(), frames);
-    transport.advance(frames);
+    player.advance(frames);
     done += frames;
     progress.update(done);
   }
   progress.finish();
+  player.stop();
 
-  host.dispatch(effStopProcess);
-  host.dispatch(effMainsChanged, 0, 0);
   if (!sink.close() || !written) {
     error = "cannot write audio file " + options.outFile;
     return false;

@@ -1,10 +1,12 @@
 #include "tools/tm1-render/snapshot.h"
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
 #include "host/platform/editor_window.h"
+#include "tools/tm1-render/block_player.h"
 #include "tools/tm1-render/editor_watchdog.h"
 #include "tools/tm1-render/pointer_script.h"
 
@@ -20,14 +22,39 @@ constexpr int kDragSteps = 8;
 // How long one idle call may keep the editor with no scripted step played into it.
 constexpr auto kStuckLimit = std::chrono::seconds(5);
 
+// The audio a playing host hands the plug-in while its editor is open: every idle call is
+// preceded by the blocks that bring the played time to the idle calls' time so far (whole blocks,
+// so a block may run a little ahead).
+class IdlePlayback {
+ public:
+  IdlePlayback(BlockPlayer& player, const Options& options)
+      : player(player),
+        block(options.block),
+        framesPerIdle(options.rate * std::chrono::duration<double>(kIdlePeriod).count()) {}
+  void playIdlePeriod() {
+    ++idles;
+    const int64_t target = static_cast<int64_t>(std::llround(idles * framesPerIdle));
+    for (; played < target; played += block) player.play(block);
+  }
+
+ private:
+  BlockPlayer& player;
+  int block;
+  double framesPerIdle;
+  int64_t idles = 0;
+  int64_t played = 0;
+};
+
 // The editor's idle time and the scripted input. The script is pumped before every idle call and,
 // through the host's audioMasterIdle hook, from inside any mouse loop that the idle call runs;
 // the hook only moves the pointer and never calls the editor again.
 class EditorSession {
  public:
-  EditorSession(PluginHost& host, EditorWindow& window, const std::vector<PointerAction>& actions)
+  EditorSession(PluginHost& host, EditorWindow& window, const std::vector<PointerAction>& actions,
+                IdlePlayback* playback)
       : host(host),
         window(window),
+        playback(playback),
         script(actions, kStepGap, kDragSteps),
         watchdog(kStuckLimit) {
     host.onMasterIdle = [this] { pump(); };
@@ -48,6 +75,7 @@ class EditorSession {
     if (script.pump(window, PointerScript::Clock::now())) watchdog.feed();
   }
   void idleOnce() {
+    if (playback) playback->playIdlePeriod();
     pump();
     watchdog.enter();
     host.dispatch(effEditIdle);
@@ -58,6 +86,7 @@ class EditorSession {
 
   PluginHost& host;
   EditorWindow& window;
+  IdlePlayback* playback;  // null: the host is not playing
   PointerScript script;
   EditorWatchdog watchdog;
 };
@@ -85,10 +114,20 @@ bool snapshotEditor(PluginHost& host, const Options& options, std::string& error
     return false;
   }
 
+  // A playing host streams audio to the plug-in while the editor is open.
+  std::unique_ptr<BlockPlayer> player;
+  std::unique_ptr<IdlePlayback> playback;
+  if (options.snapshotPlaying) {
+    player = std::make_unique<BlockPlayer>(host, options);
+    if (!player->open(error)) return false;
+    playback = std::make_unique<IdlePlayback>(*player, options);
+    player->start();
+  }
+
   host.dispatch(effEditOpen, 0, 0, window->nativeWindow());
   bool written = false;
   {
-    EditorSession session(host, *window, options.pointer);
+    EditorSession session(host, *window, options.pointer, playback.get());
     session.idle(options.idles);
     if (!options.pointer.empty()) {
       session.playScript();
@@ -99,5 +138,6 @@ bool snapshotEditor(PluginHost& host, const Options& options, std::string& error
   // The editor goes before its window, as when a host closes it.
   host.dispatch(effEditClose);
   window->sync();
+  if (player) player->stop();
   return written;
 }
