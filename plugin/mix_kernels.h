@@ -255,10 +255,14 @@ TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, 
 struct MovingLevels {
   float mix, mixTarget, dry, dryTarget, wet, wetTarget;
 };
-inline void applyMovingLevels(const float* left, const float* right, float* outLeft,
-                              float* outRight, int frames, const float* env, const float* powers,
-                              MovingLevels& levels, float& inputPeak, float& outputPeak) {
-  if (frames < 1) return;
+// The mix with moving levels for any envelope: envelope.at4(i) gives frames i..i+3 of it and
+// envelope.at(i) frame i. The levels, the mix, the peaks and the levels left at the last frame
+// are the same whichever envelope is mixed.
+template <typename Envelope>
+TM1_ALWAYS_INLINE void mixMovingLevels(const float* left, const float* right, float* outLeft,
+                                       float* outRight, int frames, const Envelope& envelope,
+                                       const float* powers, MovingLevels& levels,
+                                       float& inputPeak, float& outputPeak) {
   const float mt = levels.mixTarget, dt = levels.dryTarget, wt = levels.wetTarget;
   const float dm = levels.mix - mt, dd = levels.dry - dt, dw = levels.wet - wt;
   int i = 0;
@@ -274,7 +278,7 @@ inline void applyMovingLevels(const float* left, const float* right, float* outL
     const __m128 d = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
     const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
     const __m128 gain = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), d),
-                                   _mm_mul_ps(_mm_loadu_ps(env + i), _mm_mul_ps(w, m)));
+                                   _mm_mul_ps(envelope.at4(i), _mm_mul_ps(w, m)));
     peaks.mix(left, right, outLeft, outRight, i, gain);
   }
   peaks.raise(inPeak, outPeak);
@@ -282,7 +286,7 @@ inline void applyMovingLevels(const float* left, const float* right, float* outL
   for (; i < frames; ++i) {
     const float p = powers[i];
     const float m = mt + dm * p, d = dt + dd * p, w = wt + dw * p;
-    const float gain = (1.0f - m) * d + env[i] * (w * m);
+    const float gain = (1.0f - m) * d + envelope.at(i) * (w * m);
     const float l = left[i], r = right[i];
     outLeft[i] = l * gain;
     outRight[i] = r * gain;
@@ -297,6 +301,42 @@ inline void applyMovingLevels(const float* left, const float* right, float* outL
   outputPeak = outPeak;
 }
 
+// An envelope already rendered into a buffer.
+struct BufferEnvelope {
+  const float* env;
+#if defined(__SSE2__)
+  __m128 at4(int i) const { return _mm_loadu_ps(env + i); }
+#endif
+  float at(int i) const { return env[i]; }
+};
+
+// The envelope of one smoother run: value + distance * powers[j] (one value for the run when it
+// stands still).
+struct RunEnvelope {
+  float value, distance, stillValue;
+  const float* powers;
+  bool still;
+  RunEnvelope(float value, float distance, const float* powers)
+      : value(value), distance(distance), stillValue(value + distance * powers[0]),
+        powers(powers), still(distance == 0 || powers[0] == 0) {}
+#if defined(__SSE2__)
+  __m128 at4(int i) const {
+    return still ? _mm_set1_ps(stillValue)
+                 : _mm_add_ps(_mm_set1_ps(value),
+                              _mm_mul_ps(_mm_set1_ps(distance), _mm_loadu_ps(powers + i)));
+  }
+#endif
+  float at(int i) const { return still ? stillValue : value + distance * powers[i]; }
+};
+
+inline void applyMovingLevels(const float* left, const float* right, float* outLeft,
+                              float* outRight, int frames, const float* env, const float* powers,
+                              MovingLevels& levels, float& inputPeak, float& outputPeak) {
+  if (frames < 1) return;
+  mixMovingLevels(left, right, outLeft, outRight, frames, BufferEnvelope{env}, powers, levels,
+                  inputPeak, outputPeak);
+}
+
 // mixSteadyRun with the levels moving: frame j's envelope at value + distance * envPowers[j]
 // (one value for the run when it stands still), the levels as in applyMovingLevels. Answers the
 // envelope at the last frame: what renderEnvelope's run followed by mixSubBlock give.
@@ -304,49 +344,10 @@ TM1_ALWAYS_INLINE float mixMovingRun(const float* left, const float* right, floa
                                      float* outRight, int frames, float value, float distance,
                                      const float* envPowers, const float* levelPowers,
                                      MovingLevels& levels, float& inputPeak, float& outputPeak) {
-  const bool still = distance == 0 || envPowers[0] == 0;
-  const float stillValue = value + distance * envPowers[0];
-  const float mt = levels.mixTarget, dt = levels.dryTarget, wt = levels.wetTarget;
-  const float dm = levels.mix - mt, dd = levels.dry - dt, dw = levels.wet - wt;
-  int i = 0;
-  float inPeak = inputPeak, outPeak = outputPeak;
-#if defined(__SSE2__)
-  const __m128 vmt = _mm_set1_ps(mt), vdt = _mm_set1_ps(dt), vwt = _mm_set1_ps(wt);
-  const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
-  const __m128 vStill = _mm_set1_ps(stillValue);
-  PeakLanes peaks;
-  for (; i + 4 <= frames; i += 4) {
-    const __m128 p = _mm_loadu_ps(levelPowers + i);
-    const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
-    const __m128 dr = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
-    const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
-    const __m128 e = still ? vStill : _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(envPowers + i)));
-    const __m128 gain =
-        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), dr), _mm_mul_ps(e, _mm_mul_ps(w, m)));
-    peaks.mix(left, right, outLeft, outRight, i, gain);
-  }
-  peaks.raise(inPeak, outPeak);
-#endif
-  for (; i < frames; ++i) {
-    const float p = levelPowers[i];
-    const float m = mt + dm * p, dr = dt + dd * p, w = wt + dw * p;
-    const float e = still ? stillValue : value + distance * envPowers[i];
-    const float gain = (1.0f - m) * dr + e * (w * m);
-    const float l = left[i], r = right[i];
-    outLeft[i] = l * gain;
-    outRight[i] = r * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l), r);
-    outPeak = raisePeak(raisePeak(outPeak, outLeft[i]), outRight[i]);
-  }
-  const float last = levelPowers[frames - 1];
-  levels.mix = mt + dm * last;
-  levels.dry = dt + dd * last;
-  levels.wet = wt + dw * last;
-  inputPeak = inPeak;
-  outputPeak = outPeak;
-  return still ? stillValue : value + distance * envPowers[frames - 1];
+  const RunEnvelope envelope(value, distance, envPowers);
+  mixMovingLevels(left, right, outLeft, outRight, frames, envelope, levelPowers, levels,
+                  inputPeak, outputPeak);
+  return envelope.at(frames - 1);
 }
 
 }  // namespace kernels
