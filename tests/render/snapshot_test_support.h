@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/bmp_file.h"
 #include "tests/render/render_test_support.h"
 
 namespace {
@@ -48,29 +49,9 @@ class SnapshotTest : public RenderRunTest {
 
 // A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
 inline std::string bmpBytes(int w, int h, const std::function<uint32_t(int, int)>& colour) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  std::string b(54 + static_cast<size_t>(row) * h, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, static_cast<uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      const uint32_t c = colour(x, y);
-      const size_t at = 54 + static_cast<size_t>(h - 1 - y) * row + static_cast<size_t>(x) * 3;
-      b[at] = static_cast<char>(c & 0xff);
-      b[at + 1] = static_cast<char>((c >> 8) & 0xff);
-      b[at + 2] = static_cast<char>((c >> 16) & 0xff);
-    }
-  return b;
+  return tm1test::bmpFile24(w, h, [&](long x, long y) {
+    return colour(static_cast<int>(x), static_cast<int>(y));
+  });
 }
 
 // A 240 x 100 skin in dataDir/Vantrel/TM1/Skins/skin, found by the plug-in with

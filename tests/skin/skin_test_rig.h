@@ -23,6 +23,7 @@
 #include "host/platform/platform_paths.h"
 #include "host/vst/audioeffectx.h"
 #include "skin/xml_gui_editor.h"
+#include "tests/common/bmp_file.h"
 #include "tests/common/test_platform.h"
 
 namespace skintest {
@@ -107,29 +108,10 @@ class RecordingEditor : public xmlGuiEditor {
 
 // A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y).
 inline std::string bmpBytes(long w, long h, const std::function<CColor(long, long)>& colour) {
-  const long row = (w * 3 + 3) / 4 * 4;
-  std::string b(54 + static_cast<size_t>(row * h), '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, static_cast<uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  for (long y = 0; y < h; y++)
-    for (long x = 0; x < w; x++) {
-      const CColor c = colour(x, y);
-      const size_t at = 54 + static_cast<size_t>((h - 1 - y) * row + x * 3);
-      b[at] = static_cast<char>(c.blue);
-      b[at + 1] = static_cast<char>(c.green);
-      b[at + 2] = static_cast<char>(c.red);
-    }
-  return b;
+  return tm1test::bmpFile24(w, h, [&](long x, long y) {
+    const CColor c = colour(x, y);
+    return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+  });
 }
 
 inline CColor rgb(int r, int g, int b) {
