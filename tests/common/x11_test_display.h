@@ -110,6 +110,11 @@ struct XTestCalls {
     motion = reinterpret_cast<MotionFn>(dlsym(lib, "XTestFakeMotionEvent"));
     query = reinterpret_cast<QueryFn>(dlsym(lib, "XTestQueryExtension"));
   }
+  // True when every call was found and the display's server has the extension.
+  bool usable(Display* d) const {
+    int event, error, major, minor;
+    return lib && button && motion && query && d && query(d, &event, &error, &major, &minor);
+  }
   void* lib;
   ButtonFn button = nullptr;
   MotionFn motion = nullptr;

@@ -24,9 +24,7 @@ namespace {
 // back that connection's requests for the delays, while the editor's idle goes on over the others.
 struct FakeInput {
   FakeInput() : d(openDisplay()) {
-    if (!xtest.lib || !d) return;
-    int a, b, c, e;
-    ok = xtest.button && xtest.motion && xtest.query && xtest.query(d, &a, &b, &c, &e);
+    ok = xtest.usable(d);
   }
   ~FakeInput() {
     if (d) XCloseDisplay(d);

@@ -42,9 +42,7 @@ TEST(X11Editor, ClicksBecomeAutomationAndAutomationReachesThePixels) {
   Display* d = tm1test::openDisplay();
   if (!d) GTEST_SKIP() << "no X server";
   tm1test::XTestCalls xtest;
-  int a, b, c, e;
-  if (!xtest.lib || !xtest.button || !xtest.motion || !xtest.query ||
-      !xtest.query(d, &a, &b, &c, &e)) {
+  if (!xtest.usable(d)) {
     XCloseDisplay(d);
     GTEST_SKIP() << "no XTest extension";
   }
