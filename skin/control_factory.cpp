@@ -135,6 +135,12 @@ void SkinBuild::initialValue(CControl* control) {
     control->setValue(editor.getEffect()->getParameter(static_cast<VstInt32>(id)));
 }
 
+void SkinBuild::placeValueControl(CControl* control) {
+  addToFrame(control);
+  initialValue(control);
+  editor.applyDefaultValue(in.object, in.attributes, control, in.context);
+}
+
 void SkinBuild::transparencySwitch(CView* view) {
   char value[256];
   if (!in.optionalText("transparent", value)) return;

@@ -59,9 +59,7 @@ int32_t SkinBuild::slider(SkinBuild& b) {
                                           handle, background, offset, s, centred != 0)
                         : new CSlider(size, b.listener(), whole(id), travelStart, travelEnd, handle,
                                       background, offset, s);
-  b.addToFrame(slider);
-  b.initialValue(slider);
-  b.editor.applyDefaultValue(b.in.object, b.in.attributes, slider, b.in.context);
+  b.placeValueControl(slider);
   b.editor.applyFineStep(b.in.object, b.in.attributes, slider, b.in.context);
   return 1;
 }
@@ -90,9 +88,7 @@ int32_t SkinBuild::knob(SkinBuild& b) {
                                     handle->getHeight() / frameHeight, frameHeight, handle, offset)
                     : new CKnob(size, b.listener(), whole(id), background, handle, offset);
   b.transparencySwitch(knob);
-  b.addToFrame(knob);
-  b.initialValue(knob);
-  b.editor.applyDefaultValue(b.in.object, b.in.attributes, knob, b.in.context);
+  b.placeValueControl(knob);
   b.editor.applyFineStep(b.in.object, b.in.attributes, knob, b.in.context);
   return 1;
 }
@@ -106,9 +102,7 @@ int32_t SkinBuild::onOff(SkinBuild& b) {
   const CCoord half = bitmap->getHeight() / 2;
   const CRect size(whole(x), whole(y), whole(x + bitmap->getWidth()), whole(y + half));
   COnOffButton* button = new COnOffButton(size, b.listener(), whole(id), bitmap);
-  b.addToFrame(button);
-  b.initialValue(button);
-  b.editor.applyDefaultValue(b.in.object, b.in.attributes, button, b.in.context);
+  b.placeValueControl(button);
   return 1;
 }
 
@@ -130,9 +124,7 @@ int32_t buildSwitch(SkinBuild& b) {
   const CRect size(whole(x), whole(y), whole(x) + bitmap->getWidth(), whole(y) + frameHeight);
   Switch* control =
       new Switch(size, b.listener(), whole(id), n, frameHeight, n, bitmap, CPoint(0, 0));
-  b.addToFrame(control);
-  b.initialValue(control);
-  b.editor.applyDefaultValue(b.in.object, b.in.attributes, control, b.in.context);
+  b.placeValueControl(control);
   return 1;
 }
 

@@ -89,6 +89,9 @@ struct SkinBuild {
   // add to frame; initial value (the effect's value for a parameter id); default value.
   void addToFrame(VSTGUI::CView* view);
   void initialValue(VSTGUI::CControl* control);
+  // The finishing steps of a control that takes a value: added to the frame, its initial value
+  // and the skin's default value (sliders and knobs then take their fine step).
+  void placeValueControl(VSTGUI::CControl* control);
   // The transparency switch: an optional text whose first character y, Y or 1 turns it on and
   // any other turns it off.
   void transparencySwitch(VSTGUI::CView* view);
