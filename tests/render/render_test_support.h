@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/program_run.h"
+
 extern char** environ;
 
 namespace {
@@ -43,41 +45,10 @@ const std::string kRecorder = TM1_RECORDER_PLUGIN;
 const std::string kNoEntry = TM1_NO_ENTRY_PLUGIN;
 const std::string kZamComp = "/usr/lib/vst/ZamComp-vst.so";
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct RunResult {
-  int status = -1;
-  bool timedOut = false;  // killed after the run's time limit
-  std::string out;
-  std::string err;
-};
-
-struct Audio {
-  int channels = 0;
-  int rate = 0;
-  int format = 0;
-  std::vector<float> samples;  // interleaved
-  long frames() const { return channels ? static_cast<long>(samples.size()) / channels : 0; }
-};
-
-inline Audio readAudio(const std::string& path) {
-  Audio audio;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return audio;
-  audio.channels = info.channels;
-  audio.rate = info.samplerate;
-  audio.format = info.format;
-  audio.samples.resize(static_cast<size_t>(info.frames) * info.channels);
-  sf_readf_float(file, audio.samples.data(), info.frames);
-  sf_close(file);
-  return audio;
-}
+using tm1test::Audio;
+using tm1test::readAudio;
+using tm1test::readFile;
+using tm1test::RunResult;
 
 inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -105,53 +76,17 @@ class RenderRunTest : public ::testing::Test {
   // test, so that a hanging tm1-render cannot hold the suite.
   RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 const char* errTerminal = nullptr, const char* workDir = nullptr) {
-    const std::string binary = renderBinary();
-    std::vector<std::string> argStrings = {binary};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings = env;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string outPath = path("stdout.txt"), errPath = path("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (workDir) posix_spawn_file_actions_addchdir_np(&actions, workDir);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (errTerminal) {
-      posix_spawn_file_actions_addopen(&actions, 2, errTerminal, O_RDWR | O_NOCTTY, 0);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    RunResult result;
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << binary;
-      return result;
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        result.timedOut = true;
-        ADD_FAILURE() << binary << " did not end within its time limit";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    if (!errTerminal) result.err = readFile(errPath);
-    return result;
+    tm1test::ProgramRun run;
+    run.program = renderBinary();
+    run.args = args;
+    run.env = env;
+    for (char** e = environ; *e; ++e) run.env.push_back(*e);
+    run.outPath = path("stdout.txt");
+    run.errPath = path("stderr.txt");
+    run.errTerminal = errTerminal;
+    run.workDir = workDir;
+    run.timeLimit = timeLimit;
+    return tm1test::runProgram(run);
   }
 
   std::string dir;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/program_run.h"
+
 extern char** environ;
 
 namespace tm1tools {
@@ -34,44 +36,14 @@ inline std::string pluginModule() { return buildDir() + "/Tidemill1.so"; }
 inline std::string builtDefaultBank() { return buildDir() + "/presets/default.fxb"; }
 inline std::string defaultBankText() { return sourceDir() + "/presets/default.tm1bank"; }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tm1test::Audio;
+using tm1test::readAudio;
+using tm1test::readFile;
+using tm1test::RunResult;
 
 inline void writeFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Interleaved float samples of an audio file.
-struct Audio {
-  int channels = 0;
-  std::vector<float> samples;
-  long frames() const { return channels ? static_cast<long>(samples.size()) / channels : 0; }
-  float at(long frame, int channel) const {
-    return samples[static_cast<size_t>(frame * channels + channel)];
-  }
-};
-
-inline Audio readAudio(const std::string& path) {
-  Audio audio;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return audio;
-  audio.channels = info.channels;
-  audio.samples.resize(static_cast<size_t>(info.frames) * info.channels);
-  sf_readf_float(file, audio.samples.data(), info.frames);
-  sf_close(file);
-  return audio;
 }
 
 // The shipped skins (skins/ of the source) copied into skinsFolder, as a machine-wide install
@@ -106,51 +78,26 @@ class ToolRunTest : public ::testing::Test {
   // folder is one of the test's own unless env names one.
   RunResult run(const std::string& program, const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env = {}) {
-    std::vector<std::string> argStrings = {program};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
+    tm1test::ProgramRun run;
+    run.program = program;
+    run.searchPath = true;
+    run.args = args;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      if (env.count(entry.substr(0, entry.find('='))) == 0) envStrings.push_back(entry);
+      if (env.count(entry.substr(0, entry.find('='))) == 0) run.env.push_back(entry);
     }
     for (const auto& [name, value] : env)
-      if (!value.empty()) envStrings.push_back(name + "=" + value);
+      if (!value.empty()) run.env.push_back(name + "=" + value);
     if (env.count("XDG_CONFIG_HOME") == 0) {
-      for (auto it = envStrings.begin(); it != envStrings.end();)
-        it = it->rfind("XDG_CONFIG_HOME=", 0) == 0 ? envStrings.erase(it) : it + 1;
-      envStrings.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+      for (auto it = run.env.begin(); it != run.env.end();)
+        it = it->rfind("XDG_CONFIG_HOME=", 0) == 0 ? run.env.erase(it) : it + 1;
+      run.env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
     }
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string outPath = path(".stdout"), errPath = path(".stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    RunResult result;
-    pid_t pid;
-    const int spawned =
-        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    run.outPath = path(".stdout");
+    run.errPath = path(".stderr");
+    RunResult result = tm1test::runProgram(run);
+    std::filesystem::remove(run.outPath);
+    std::filesystem::remove(run.errPath);
     return result;
   }
 
