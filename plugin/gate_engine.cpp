@@ -9,9 +9,11 @@
 //   └─ runSubBlocks            the call cut into sub-blocks at the sub-block grid and at MIDI
 //      │                       events; the call's peaks into the meters
 //      └─ per sub-block: MIDI operations, decisions (swing boundary, pattern change), then
-//         ├─ steadySubBlock    fast path: one run of the smoother to the sub-block's end (the
-//         │  │                 lane index the same, or its value the same across the changes:
-//         │  │                 sameValueRuns), mixed with the levels settled or moving
+//         ├─ steadySubBlock    fast path: the lane read at one value throughout (one index,
+//         │  │                 or several holding the same value), mixed with the levels
+//         │  │                 settled or moving
+//         │  ├─ steadyStretch  one value, settled levels: on through the following sub-blocks
+//         │  │                 of the call that hold the same value, in one pass
 //         │  └─ twoSteadyRuns  fast path: settled levels, the lane index changing once
 //         └─ renderEnvelope    the general path: the envelope run by run into envelopeBuffer,
 //            + mixSubBlock     with the per-frame events (pattern end, swing, loop, switch),
@@ -28,6 +30,10 @@
 //             boundary or switch tick to watch for, positions running forward), separate
 //             buffers or outputs that are exactly the inputs, no pattern or loop end inside.
 //   straight  a swing map that reads the lane at trunc(patternPos) (K0 0.5, K1 = K2 = 1).
+//   origin    where the positions of a frame are taken from: origin + k * inc, the origin being
+//             the sub-block's start or the frame after an event that set the positions (a
+//             pattern end, swing boundary, loop end or switch); lane index changes do not move
+//             it, so a run of frames ends at the same positions however its indices fall.
 //
 // Every fast path computes exactly what the general path gives (the same operations in the
 // same order on the same values); setFastPaths(false) sends every sub-block through the
@@ -470,72 +476,12 @@ inline void GateEngine::endSteadyRun(double endPos, double endSong, float value,
   cachedLaneIndex = index;
 }
 
-// A steady sub-block whose lane index changes inside it while every index it passes reads the
-// same value (bit for bit): the smoother's run goes on across the changes, as in the general
-// path, which also advances the positions run by run (index change to index change); this
-// finds those runs without writing anything. Answers false, with nothing changed, when an index
-// reads another value or there are more than kSameValueRuns changes.
-bool GateEngine::sameValueRuns(const float* lane, int frames, double inc, int index, float value,
-                               double& endPos, double& endSong, int& endIndex) const {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  double pos = patternPos, song = songTicks;
-  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-  int done = 0;
-  for (int runs = 0;; ++runs) {
-    const int limit = frames - done;
-    // On a straight map the run ends where the position reaches the next whole tick: a guess
-    // from the frames per tick, confirmed by comparisons alone when neither side of it lies
-    // close to a whole tick (as in twoSteadyRuns); otherwise the search decides.
-    int toChange = 0;
-    if (swingStraight && inc > 0) {
-      const double next = index + 1;
-      const double toNext = (next - pos) * invInc;
-      if (toNext >= 0 && toNext < limit - 1) {
-        const int k = static_cast<int>(toNext) + 1;
-        if ((k == 1 || gate::advancedBy(pos, inc, k - 1) < next - gate::kSurelyInsideTick) &&
-            gate::surelyStraightIndex(gate::advancedBy(pos, inc, k), index + 1))
-          toChange = k;
-      }
-    }
-    if (toChange == 0)
-      toChange = gate::framesUntilIndexChange(swingMap, swingStraight, pos, inc, index, limit);
-    if (toChange >= limit) {  // the last run: to the sub-block's end
-      pos = gate::advancedBy(pos, inc, limit);
-      song = gate::advancedBy(song, inc, limit);
-      break;
-    }
-    if (runs == kSameValueRuns) return false;
-    pos = gate::advancedBy(pos, inc, toChange);
-    song = gate::advancedBy(song, inc, toChange);
-    done += toChange;
-    index = gate::laneIndex(swingMap, swingStraight, pos);
-    const float next = gate::laneValue(shared::load(lane[index]));
-    uint32_t nextBits;
-    std::memcpy(&nextBits, &next, sizeof nextBits);
-    if (nextBits != bits) return false;
-  }
-  endPos = pos;
-  endSong = song;
-  endIndex = index;
+// Whether every lane index from first to last reads value (true when first > last). Along a
+// steady run the index only grows, so these are all the indices that its frames read.
+inline bool sameLaneValues(const float* lane, int first, int last, float value) {
+  for (int i = first; i <= last; ++i)
+    if (gate::laneValue(shared::load(lane[i])) != value) return false;
   return true;
-}
-
-// A steady run of frames following lane value value with the levels at rest: a new value starts
-// a new run of the smoother from where the envelope is, the same value goes on with it; both
-// channels mixed, the peaks raised.
-TM1_ALWAYS_INLINE void GateEngine::mixSteadyFrames(const Buffers& io, int frames, float value,
-                                                   Peaks& peaks) {
-  if (TM1_UNLIKELY(value != runValue)) {
-    runDistance = envelope - value;
-    runValue = value;
-    runFrames = 0;
-  }
-  envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, frames, runValue,
-                                   runDistance, envelopePowers + runFrames,
-                                   (1.0f - mix) * dryGain, wetGain * mix, peaks.input,
-                                   peaks.output);
-  runFrames += frames;
 }
 
 // The same with the levels moving toward their targets (automation): the envelope's and the
@@ -557,53 +503,112 @@ void GateEngine::mixMovingFrames(const Buffers& io, int frames, float value,
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
 }
 
-// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
-// firstValue) to lastIndex = firstIndex + 1 at its last: two runs, found without a search in
-// the common case and mixed without loops whose length depends on where the first run ends (so
-// that nothing waits for that to be known). Computes what renderEnvelope and mixSubBlock give
-// for it; answers 0, with nothing changed, for any sub-block that is not this case.
+// A steady sub-block that follows one lane value with the levels settled, mixed in one pass with
+// the sub-blocks after it that follow the same value, when it ends at a sub-block boundary and
+// nothing is pending: up to `reach` more frames (the call's end or the next MIDI event), while
+// no pattern end or loop end comes and the smoother's run goes on as the sub-blocks one by one
+// would take it (a long run taken up afresh at a boundary only while it stands still, and then
+// only when its gain stays the same bits). Decisions that a boundary inside would take (a
+// request from another thread arriving meanwhile) wait for the next sub-block after these.
+// Computes what the sub-blocks one by one give and answers the frames done.
+int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
+                              Peaks& peaks, float value, int lastIndex, double endPos,
+                              double endSong) {
+  if (value != runValue) {  // a new value: a new run from where the envelope is
+    runDistance = envelope - value;
+    runValue = value;
+    runFrames = 0;
+  }
+  const float* const powers = envelopePowers;
+  const float startDistance = runDistance;
+  const int startFrames = runFrames;
+  const bool still = startDistance == 0 || powers[startFrames] == 0;
+  const float stillEnvelope = value + startDistance * powers[startFrames];
+  uint32_t stillBits;
+  std::memcpy(&stillBits, &stillEnvelope, sizeof stillBits);
+  float distance = startDistance;
+  int runAfter = startFrames + frames;  // the run's frames at the end of what is taken
+  int total = frames;
+  const float* const lane = currentPatterns[playingPattern].lanes[0];
+  if (frames == subBlockCountdown && reach > 0 && !targets.swingPending.load(kAcquire) &&
+      !targets.changePending.load(kAcquire)) {
+    const double inc = timeline.inc;
+    for (;;) {
+      const int left = frames + reach - total;
+      const int piece = left < subBlockLength ? left : subBlockLength;
+      if (piece <= 0) break;
+      const double pieceEnd = gate::advancedBy(endPos, inc, piece);
+      const double pieceSong = gate::advancedBy(endSong, inc, piece);
+      if (!(pieceEnd < playingLength)) break;
+      if (timeline.cycle && pieceSong >= timeline.cycleEnd) break;
+      const int index = gate::laneIndex(swingMap, swingStraight,
+                                        gate::advancedBy(endPos, inc, piece - 1));
+      if (index != lastIndex && !sameLaneValues(lane, lastIndex + 1, index, value)) break;
+      // The boundary's renewal of a long run (renewLongRun).
+      float d = distance;
+      int r = runAfter;
+      if (r >= kRebaseFrames) {
+        if (!still) break;
+        d = stillEnvelope - value;
+        r = 0;
+        const float e = value + d * powers[0];
+        uint32_t bits;
+        std::memcpy(&bits, &e, sizeof bits);
+        if (bits != stillBits) break;
+      }
+      total += piece;
+      endPos = pieceEnd;
+      endSong = pieceSong;
+      lastIndex = index;
+      distance = d;
+      runAfter = r + piece;
+      if (piece < subBlockLength) break;  // the call's end or an event
+    }
+  }
+  envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, total, value,
+                                   startDistance, powers + startFrames, (1.0f - mix) * dryGain,
+                                   wetGain * mix, peaks.input, peaks.output);
+  runDistance = distance;
+  runFrames = runAfter;
+  const float lastValue = gate::laneValue(shared::load(lane[lastIndex]));
+  endSteadyRun(endPos, endSong, lastValue, lastIndex);
+  return total;
+}
+
+// A steady sub-block on a straight map whose lane index goes from firstIndex at its first frame
+// (lane value firstValue) to firstIndex + 1, with another value, at its last: two runs, the
+// split found without a search in the common case and mixed without loops whose length depends
+// on where the first run ends (so that nothing waits for that to be known). Computes what
+// renderEnvelope and mixSubBlock give for it; answers 0, with nothing changed, for a sub-block
+// too long for it.
 #if defined(__GNUC__)
-__attribute__((noinline))  // rare next to the one-run sub-block; kept out of its loop
+__attribute__((noinline))  // rarer than the one-value sub-block; kept out of its loop
 #endif
 int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline,
-                              Peaks& peaks, int firstIndex, float firstValue, int lastIndex) {
-  const double inc = timeline.inc;
-  if (!swingStraight || lastIndex != firstIndex + 1 || !(inc > 0) || frames > kTwoRunsMaxFrames)
-    return 0;
+                              Peaks& peaks, int firstIndex, float firstValue, double endPos,
+                              double endSong) {
+  if (frames > kTwoRunsMaxFrames) return 0;
+  const double inc = timeline.inc;  // above 0: the index has changed
   const double pos = patternPos;
-  const double song = songTicks;
   // The first run ends where the position reaches the next whole tick: a guess from the frames
-  // per tick. The positions on both sides of it, and at the sub-block's end, confirm it and the
-  // second run's index by comparisons alone when none lies close to a whole tick; otherwise the
-  // indices there decide.
+  // per tick, confirmed by comparisons alone when neither side of it lies close to a whole
+  // tick; otherwise the search decides. Frames after it read the second index (the index at
+  // the last frame).
   const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-  const double next = lastIndex;
+  const double next = firstIndex + 1;
   const double toNext = (next - pos) * invInc;
   int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
   if (first > frames - 1) first = frames - 1;
-  double pos1 = gate::advancedBy(pos, inc, first);
   if (!((first == 1 || gate::advancedBy(pos, inc, first - 1) < next - gate::kSurelyInsideTick) &&
-        gate::surelyStraightIndex(pos1, lastIndex) &&
-        (first == frames - 1 || gate::advancedBy(pos1, inc, frames - first - 1) <
-                                    next + 1 - gate::kSurelyInsideTick))) {
-    first = gate::twoRunSplit(swingMap, pos, inc, firstIndex, frames);
-    if (first == 0) return 0;
-    pos1 = gate::advancedBy(pos, inc, first);
-  }
+        gate::surelyStraightIndex(gate::advancedBy(pos, inc, first), firstIndex + 1)))
+    first = gate::framesUntilIndexChangeWithin(swingMap, true, pos, inc, firstIndex, frames - 1);
   const int second = frames - first;
-  const double endPos = gate::advancedBy(pos1, inc, second);
-  const double endSong = gate::advancedBy(gate::advancedBy(song, inc, first), inc, second);
-  if (!(endPos < playingLength)) return 0;
-  if (timeline.cycle && endSong >= timeline.cycleEnd) return 0;
 
   const float secondValue =
-      gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][lastIndex]));
-  const float wm = wetGain * mix;
-  const float dryPart = (1.0f - mix) * dryGain;
+      gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][firstIndex + 1]));
   const float* const powers = envelopePowers;
   // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
-  // run unless its value is new; the second starts afresh where the first ends unless it
-  // follows the same value, and then the two are one run.
+  // run unless its value is new; the second starts afresh where the first ends.
   float v1 = runValue, d1 = runDistance;
   int k1 = runFrames;
   if (firstValue != v1) {
@@ -611,85 +616,58 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
     v1 = firstValue;
     k1 = 0;
   }
-  if (secondValue == v1) {
-    envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, frames, v1, d1,
-                                     powers + k1, dryPart, wm, peaks.input, peaks.output);
-    runValue = v1;
-    runDistance = d1;
-    runFrames = k1 + frames;
-  } else {
-    const float env1 = v1 + d1 * powers[k1 + first - 1];
-    const float d2 = env1 - secondValue;
-    kernels::mixTwoRuns(io.left, io.right, io.outLeft, io.outRight, frames, first, v1, d1,
-                        secondValue, d2, powers + k1, powers, dryPart, wm, peaks.input,
-                        peaks.output);
-    envelope = secondValue + d2 * powers[second - 1];
-    runValue = secondValue;
-    runDistance = d2;
-    runFrames = second;
-  }
-  endSteadyRun(endPos, endSong, secondValue, lastIndex);
+  const float env1 = v1 + d1 * powers[k1 + first - 1];
+  const float d2 = env1 - secondValue;
+  kernels::mixTwoRuns(io.left, io.right, io.outLeft, io.outRight, frames, first, v1, d1,
+                      secondValue, d2, powers + k1, powers, (1.0f - mix) * dryGain, wetGain * mix,
+                      peaks.input, peaks.output);
+  envelope = secondValue + d2 * powers[second - 1];
+  runValue = secondValue;
+  runDistance = d2;
+  runFrames = second;
+  endSteadyRun(endPos, endSong, secondValue, firstIndex + 1);
   return frames;
 }
 
 // The common sub-block in one pass, without the envelope buffer: the steady preconditions,
-// separate buffers, and one run of renderEnvelope (the same lane index up to the last frame, no
-// pattern end and no loop end reached). It computes exactly what renderEnvelope and mixSubBlock
-// give for it (the same operations in the same order on the same values; the peaks are maxima,
-// which do not depend on the order) and answers frames. A sub-block whose lane index changes
-// once goes to twoSteadyRuns; any other answers 0 and is left untouched for the general path.
+// separate buffers, no pattern end and no loop end reached, and the lane read at one value
+// throughout (one index, or several holding the same value), or at two on a straight map with
+// the levels settled. The one-value case goes on through the following sub-blocks when it can
+// (steadyStretch; reach frames beyond this one are free of MIDI events). It computes exactly
+// what renderEnvelope and mixSubBlock give (the same operations in the same order on the same
+// values; the peaks are maxima, which do not depend on the order) and answers the frames done;
+// any other sub-block answers 0 and is left untouched for the general path.
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
-int GateEngine::steadySubBlock(const Buffers& io, int frames, const Timeline& timeline,
-                               Peaks& peaks, int expectedIndex) {
+int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
+                               Peaks& peaks) {
   bool settled;
   kernels::MovingLevels moving;
   if (frames < 1 || !steadyPreconditions(timeline, settled, moving)) return 0;
   const double inc = timeline.inc;
-  const bool straight = swingStraight;
   const double pos = patternPos;
-  const double song = songTicks;
+  const double endPos = gate::advancedBy(pos, inc, frames);
+  const double endSong = gate::advancedBy(songTicks, inc, frames);
   // Positions only grow with the frame (inc >= 0), so the last one decides for the run.
-  if (!(gate::advancedBy(pos, inc, frames) < playingLength)) return 0;
-  if (timeline.cycle && gate::advancedBy(song, inc, frames) >= timeline.cycleEnd) return 0;
-  // The lane value is read afresh, at the index the previous frames read: almost always the
-  // index of this frame too, and then the value needs nothing of the position's arithmetic (the
-  // processor goes on with it while the index is confirmed).
+  if (!(endPos < playingLength)) return 0;
+  if (timeline.cycle && endSong >= timeline.cycleEnd) return 0;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
-  const bool known = expectedIndex >= 0 && expectedIndex < kLaneTicks;
-  float value = gate::laneValue(shared::load(lane[known ? expectedIndex : 0]));
-  const int index = gate::laneIndex(swingMap, straight, pos);
-  if (TM1_UNLIKELY(index != expectedIndex)) value = gate::laneValue(shared::load(lane[index]));
-  // One run to the sub-block's end: the index the same up to its last frame (a change at the
-  // frame after it does not shorten the run), or every index it passes holding the same value.
-  if (frames > 1) {
-    const int last = gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1));
-    if (last != index) {
-      // One change (the common case at usual tempos): two runs; more at a high tempo: one run
-      // when the value stays.
-      if (settled && last == index + 1) {
-        const int done = twoSteadyRuns(io, frames, timeline, peaks, index, value, last);
-        if (done) return done;
-      }
-      double endPos, endSong;
-      int endIndex;
-      if (!sameValueRuns(lane, frames, inc, index, value, endPos, endSong, endIndex)) return 0;
-      if (!(endPos < playingLength) || (timeline.cycle && endSong >= timeline.cycleEnd)) return 0;
-      if (settled)
-        mixSteadyFrames(io, frames, value, peaks);
-      else
-        mixMovingFrames(io, frames, value, moving, peaks);
-      endSteadyRun(endPos, endSong, value, endIndex);
-      return frames;
-    }
-  }
-
-  if (settled)
-    mixSteadyFrames(io, frames, value, peaks);
-  else
+  const bool straight = swingStraight;
+  const int first = gate::laneIndex(swingMap, straight, pos);
+  const float value = gate::laneValue(shared::load(lane[first]));
+  const int last =
+      frames > 1 ? gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1))
+                 : first;
+  if (last == first || sameLaneValues(lane, first + 1, last, value)) {
+    if (settled)
+      return steadyStretch(io, frames, reach, timeline, peaks, value, last, endPos, endSong);
     mixMovingFrames(io, frames, value, moving, peaks);
-  endSteadyRun(gate::advancedBy(pos, inc, frames), gate::advancedBy(song, inc, frames), value,
-               index);
-  return frames;
+    endSteadyRun(endPos, endSong,
+                 last == first ? value : gate::laneValue(shared::load(lane[last])), last);
+    return frames;
+  }
+  if (settled && straight && last == first + 1)
+    return twoSteadyRuns(io, frames, timeline, peaks, first, value, endPos, endSong);
+  return 0;
 }
 
 // ---- The sub-blocks of a call ----
@@ -733,7 +711,6 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
     }
 
     // Decisions are taken at sub-block starts.
-    const int previousIndex = cachedLaneIndex;
     cachedLaneIndex = -1;
     renewLongRun();
     if (targets.swingPending.load(kAcquire)) {
@@ -742,18 +719,31 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
     }
     if (targets.changePending.load(kAcquire)) decidePatternChange();
 
-    // The common case in one pass; any other takes the general path.
-    const bool steady =
-        kSeparate && fastPaths && steadySubBlock(io, n, timeline, peaks, previousIndex);
-    if (!steady) {
+    // The common case in one pass, which may go on through the sub-blocks after this one up to
+    // the next MIDI event; any other takes the general path.
+    int done = 0;
+    if (kSeparate && fastPaths) {
+      int reach = remaining - n;
+      if (const QueuedEvent* event = midiQueue.next())
+        if (event->deltaFrames != -1 && event->deltaFrames - pos - n < reach)
+          reach = event->deltaFrames - pos - n;
+      done = steadySubBlock(io, n, reach, timeline, peaks);
+    }
+    if (done == 0) {
       const bool flat = renderEnvelope(n, timeline);
       mixSubBlock(io, n, flat, kSeparate ? &peaks : nullptr);
+      done = n;
     }
 
-    subBlockCountdown -= n;
-    if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
-    pos += n;
-    remaining -= n;
+    // The countdown over the frames done, sub-block by sub-block.
+    for (int left = done; left > 0;) {
+      const int take = left < subBlockCountdown ? left : subBlockCountdown;
+      subBlockCountdown -= take;
+      if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
+      left -= take;
+    }
+    pos += done;
+    remaining -= done;
   }
 
   if (!kSeparate)

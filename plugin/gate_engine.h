@@ -174,27 +174,23 @@ class GateEngine {
                            kernels::MovingLevels& moving);
   void mixMovingFrames(const Buffers& io, int frames, float value,
                        kernels::MovingLevels& moving, Peaks& peaks);
-  // A steady sub-block whose lane index changes while the value stays: where its runs end.
-  bool sameValueRuns(const float* lane, int frames, double inc, int index, float value,
-                     double& endPos, double& endSong, int& endIndex) const;
-  static constexpr int kSameValueRuns = 64;
   // The positions and the lane index after a steady run to the sub-block's end.
   void endSteadyRun(double endPos, double endSong, float value, int index);
-  // The common sub-block (one lane index, settled levels, separate buffers) in one pass, or one
-  // whose index changes once through twoSteadyRuns; answers the frames done (0: the general
-  // path).
-  int steadySubBlock(const Buffers& io, int frames, const Timeline& timeline, Peaks& peaks,
-                     int expectedIndex);
+  // The common sub-block (see gate_engine.cpp) in one pass, and the sub-blocks after it up to
+  // reach more frames when they follow the same lane value; answers the frames done (0: the
+  // general path).
+  int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
+                     Peaks& peaks);
+  int steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
+                    Peaks& peaks, float value, int lastIndex, double endPos, double endSong);
   template <bool kSeparate>
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
   void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
-  // Frames of a steady run following a lane value, mixed with the levels at rest.
-  void mixSteadyFrames(const Buffers& io, int frames, float value, Peaks& peaks);
-  // A steady sub-block whose lane index changes once inside it, in two runs; answers 0 when it
-  // is not that case.
+  // A steady sub-block whose lane index changes once inside it to another value, in two runs;
+  // answers 0 when it is too long for that.
   int twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline, Peaks& peaks,
-                    int firstIndex, float firstValue, int lastIndex);
+                    int firstIndex, float firstValue, double endPos, double endSong);
   void endOfPattern();
   void applySwing();
   void setSwingMap(const SwingMap& map);

@@ -59,27 +59,29 @@ ChainPosition resolveChain(const PatternRecord* patterns, int chainStart, double
   return {p, pos - acc};
 }
 
-int framesUntilReachedWithin(double start, double inc, double x, int limit) {
+int framesUntilReachedWithin(double origin, double inc, double x, int limit, int from) {
+  auto at = [&](int k) { return advancedBy(origin, inc, from + k); };
   if (limit < 1) return limit + 1;
-  if (advancedBy(start, inc, 1) >= x) return 1;
-  if (!(inc > 0) || !(advancedBy(start, inc, limit) >= x)) return limit + 1;
+  if (at(1) >= x) return 1;
+  if (!(inc > 0) || !(at(limit) >= x)) return limit + 1;
   // Reached within (1, limit]: start from the quotient and settle the rounding.
-  const double guess = std::ceil((x - start) / inc);
+  const double guess = std::ceil((x - at(0)) / inc);
   int k = guess < 2 ? 2 : (guess > limit ? limit : static_cast<int>(guess));
-  while (k > 2 && advancedBy(start, inc, k - 1) >= x) --k;
-  while (advancedBy(start, inc, k) < x) ++k;
+  while (k > 2 && at(k - 1) >= x) --k;
+  while (at(k) < x) ++k;
   return k;
 }
 
-int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double start, double inc,
-                                 int index, int limit) {
-  // Position 0 frames on is start itself, whose index is index; the index only grows with the
-  // position, so the answer is the one k at which it has changed and at k - 1 it had not. The
-  // caller has found it changed at limit.
+int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double origin, double inc,
+                                 int index, int limit, int from) {
+  // Position 0 frames on is the run's start, whose index is index; the index only grows with
+  // the position, so the answer is the one k at which it has changed and at k - 1 it had not.
+  // The caller has found it changed at limit.
   auto changedAt = [&](int k) {
-    return laneIndex(map, straight, advancedBy(start, inc, k)) != index;
+    return laneIndex(map, straight, advancedBy(origin, inc, from + k)) != index;
   };
   if (limit <= 1) return 1;
+  const double start = advancedBy(origin, inc, from);
 
   // First guess: the frame at which the index would reach index + 1, the index growing by the
   // map's rate in the half unit (K1 or K2) per tick; the exact index at the guess and its
@@ -100,7 +102,7 @@ int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double star
     guess = static_cast<int>(frames);  // rounded up below, without the library's ceil
     if (guess < frames) ++guess;
   }
-  int lo, hi;  // unchanged at lo (0 is start), changed at hi
+  int lo, hi;  // unchanged at lo (0 is the run's start), changed at hi
   if (changedAt(guess)) {
     if (guess == 1 || !changedAt(guess - 1)) return guess;
     lo = 0;
@@ -119,19 +121,6 @@ int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double star
       lo = mid;
   }
   return hi;
-}
-
-int twoRunSplit(const SwingMap& map, double start, double inc, int index, int frames) {
-  if (frames < 2 || laneIndex(map, true, advancedBy(start, inc, frames - 1)) != index + 1)
-    return 0;
-  const int first = framesUntilIndexChange(map, true, start, inc, index, frames);
-  if (first < 1 || first >= frames) return 0;
-  const double from = advancedBy(start, inc, first);
-  const int second = frames - first;
-  if (laneIndex(map, true, from) != index + 1) return 0;
-  if (second > 1 && laneIndex(map, true, advancedBy(from, inc, second - 1)) != index + 1)
-    return 0;
-  return first;
 }
 
 SwingMap makeSwingMap(float amount, int unitTicks) {

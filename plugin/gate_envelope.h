@@ -184,46 +184,44 @@ inline bool surelyStraightIndex(double pos, int n) {
          pos < n + 1 - kSurelyInsideTick;
 }
 
-// The position k frames after start: start + k * inc, one rounding however long the run.
-inline double advancedBy(double start, double inc, int k) {
-  return start + static_cast<double>(k) * inc;
+// The position k frames after origin: origin + k * inc, one rounding however far. Positions
+// inside a sub-block are taken from the last place where they were set (the sub-block's start,
+// or the frame after a pattern end, loop end or switch), so that where a lane index changes on
+// the way does not move them.
+inline double advancedBy(double origin, double inc, int k) {
+  return origin + static_cast<double>(k) * inc;
 }
 
-// The first k in 1..limit at which advancedBy(start, inc, k) is at least x; limit + 1 when
-// there is none.
-int framesUntilReachedWithin(double start, double inc, double x, int limit);
-inline int framesUntilReached(double start, double inc, double x, int limit) {
+// The first k in 1..limit at which advancedBy(origin, inc, from + k) is at least x; limit + 1
+// when there is none.
+int framesUntilReachedWithin(double origin, double inc, double x, int limit, int from = 0);
+inline int framesUntilReached(double origin, double inc, double x, int limit, int from = 0) {
   // Most runs end at the sub-block's end: x is not reached within them.
-  if (limit >= 1 && !(advancedBy(start, inc, limit) >= x) && !(advancedBy(start, inc, 1) >= x))
+  if (limit >= 1 && !(advancedBy(origin, inc, from + limit) >= x) &&
+      !(advancedBy(origin, inc, from + 1) >= x))
     return limit + 1;
-  return framesUntilReachedWithin(start, inc, x, limit);
+  return framesUntilReachedWithin(origin, inc, x, limit, from);
 }
 
-// The first k in 1..limit at which the lane index read at advancedBy(start, inc, k) differs
-// from index; limit + 1 when there is none. The positions over the range must lie inside one
-// pass of the pattern (the index only grows with the position there).
+// The first k in 1..limit at which the lane index read at advancedBy(origin, inc, from + k)
+// differs from index; limit + 1 when there is none. The positions over the range must lie
+// inside one pass of the pattern (the index only grows with the position there).
 // framesUntilIndexChangeWithin answers the same when the index at limit (>= 1) is known to
 // differ.
 // straight is isStraight(map).
-int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double start, double inc,
-                                 int index, int limit);
-inline int framesUntilIndexChange(const SwingMap& map, bool straight, double start, double inc,
-                                  int index, int limit) {
+int framesUntilIndexChangeWithin(const SwingMap& map, bool straight, double origin, double inc,
+                                 int index, int limit, int from = 0);
+inline int framesUntilIndexChange(const SwingMap& map, bool straight, double origin, double inc,
+                                  int index, int limit, int from = 0) {
   if (limit < 1) return limit + 1;
   // The index only grows: unchanged at the run's last position means unchanged throughout.
-  if (laneIndex(map, straight, advancedBy(start, inc, limit)) == index) return limit + 1;
-  return framesUntilIndexChangeWithin(map, straight, start, inc, index, limit);
+  if (laneIndex(map, straight, advancedBy(origin, inc, from + limit)) == index) return limit + 1;
+  return framesUntilIndexChangeWithin(map, straight, origin, inc, index, limit, from);
 }
-inline int framesUntilIndexChange(const SwingMap& map, double start, double inc, int index,
-                                  int limit) {
-  return framesUntilIndexChange(map, isStraight(map), start, inc, index, limit);
+inline int framesUntilIndexChange(const SwingMap& map, double origin, double inc, int index,
+                                  int limit, int from = 0) {
+  return framesUntilIndexChange(map, isStraight(map), origin, inc, index, limit, from);
 }
-
-// For a straight map, frames whose index starts at index and ends at index + 1: the first
-// frame of the second index, when the frames 0..frames-1 at advancedBy(start, inc, k) read
-// exactly index and then index + 1 (the second from that frame on, also when it is taken up
-// from that frame's position: advancedBy(advancedBy(start, inc, first), inc, k)); 0 otherwise.
-int twoRunSplit(const SwingMap& map, double start, double inc, int index, int frames);
 
 // The map that plays the first (1 - s) of every unit's lane values in the unit's first half:
 // K0 = 1 - s, K1 = 2 K0, K2 = 2 - K1. unitTicks is 72 or 144 (anything else counts as 144); an

@@ -77,8 +77,8 @@ struct EnvelopeWriter {
 // One gain per frame into envelopeBuffer while the positions advance by inc per frame. The
 // frames are taken in runs over which nothing changes: the same lane index, and no end of the
 // pattern, swing boundary, loop end or switch tick. Each run's length is solved from the
-// positions, which are start + k * inc inside a run (the same positions as k successive
-// additions of inc, up to rounding far below a tick); the one-pole smoother is likewise taken in
+// positions, which are origin + k * inc from the sub-block's start or the last event (the same
+// positions as k successive additions of inc, up to rounding far below a tick); the one-pole smoother is likewise taken in
 // its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
 // chain of per-frame additions would bound the engine to one frame per floating-point latency.
 // The rare per-frame events then run on the stored state exactly where the run ends.
@@ -93,10 +93,13 @@ bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
   int index = cachedLaneIndex;
   bool straight = swingStraight;
 
+  // Positions are taken from an origin: the sub-block's start, or the frame after an event that
+  // set them. A lane index change is no event: it does not move the origin.
+  double originPos = patternPos, originSong = songTicks;
+  int originFrame = 0;
   for (int i = 0; i < frames;) {
-    const double pos = patternPos;
-    const double song = songTicks;
-    const int at = gate::laneIndex(swingMap, straight, pos);
+    const int from = i - originFrame;
+    const int at = gate::laneIndex(swingMap, straight, patternPos);
     if (at != index) {
       index = at;
       value = gate::laneValue(shared::load(lane[at]));
@@ -104,41 +107,60 @@ bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
 
     // The run: up to the first frame whose advance brings an event or whose index differs.
     int limit = frames - i;
-    const int toEnd = gate::framesUntilReached(pos, inc, playingLength, limit);
+    const int toEnd = gate::framesUntilReached(originPos, inc, playingLength, limit, from);
     if (toEnd < limit) limit = toEnd;
     if (swingArmed) {
-      const int toSwing = gate::framesUntilReached(pos, inc, swingApplyTick, limit);
+      const int toSwing =
+          gate::framesUntilReached(originPos, inc, swingApplyTick, limit, from);
       // Only a position whose whole tick is the boundary applies it; one that passed the
       // boundary's tick waits for the pattern to come round.
       if (toSwing <= limit &&
-          gate::truncToInt32(gate::advancedBy(pos, inc, toSwing)) == swingApplyTick)
+          gate::truncToInt32(gate::advancedBy(originPos, inc, from + toSwing)) ==
+              swingApplyTick)
         limit = toSwing;
     }
     if (cycle) {
-      const int toCycle = gate::framesUntilReached(song, inc, cycleEnd, limit);
+      const int toCycle = gate::framesUntilReached(originSong, inc, cycleEnd, limit, from);
       if (toCycle < limit) limit = toCycle;
     }
     if (waitingForSwitch) {
-      const int toSwitch = gate::framesUntilReached(song, inc, switchTick, limit);
+      const int toSwitch = gate::framesUntilReached(originSong, inc, switchTick, limit, from);
       if (toSwitch < limit) limit = toSwitch;
     }
-    const int toChange = gate::framesUntilIndexChange(swingMap, straight, pos, inc, index, limit);
+    const int toChange =
+        gate::framesUntilIndexChange(swingMap, straight, originPos, inc, index, limit, from);
     const int run = toChange < limit ? toChange : limit;
 
     writer.write(i, run, value);
     i += run;
 
-    patternPos = gate::advancedBy(pos, inc, run);
-    songTicks = gate::advancedBy(song, inc, run);
+    patternPos = gate::advancedBy(originPos, inc, from + run);
+    songTicks = gate::advancedBy(originSong, inc, from + run);
     cachedLaneIndex = index;
     const int before = playingPattern;
-    if (patternPos >= playingLength) endOfPattern();
+    bool event = false;
+    if (patternPos >= playingLength) {
+      endOfPattern();
+      event = true;
+    }
     if (swingArmed && gate::truncToInt32(patternPos) == swingApplyTick) {
       applySwing();
       straight = swingStraight;
+      event = true;
     }
-    if (cycle && songTicks >= cycleEnd) wrapCycle(cycleStart, cycleEnd);
-    if (waitingForSwitch && songTicks >= switchTick) takeWaitingSwitch();
+    if (cycle && songTicks >= cycleEnd) {
+      wrapCycle(cycleStart, cycleEnd);
+      event = true;
+    }
+    if (waitingForSwitch && songTicks >= switchTick) {
+      takeWaitingSwitch();
+      event = true;
+    }
+    if (event) {
+      originPos = patternPos;
+      originSong = songTicks;
+      originFrame = i;
+    }
     if (playingPattern != before) lane = currentPatterns[playingPattern].lanes[0];
     index = cachedLaneIndex;
   }

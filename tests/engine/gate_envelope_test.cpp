@@ -240,68 +240,35 @@ TEST(RunSolver, FirstFrameOfAnIndexChangeOrAThresholdMatchesSteppingThroughTheFr
       const SwingMap map = gate::makeSwingMap(amount, unit);
       for (double inc : incs) {
         for (int trial = 0; trial < 60; ++trial) {
-          const double start = trial < 4 ? trial * 36.0 : uniform(0, 570);
+          const double origin = trial < 4 ? trial * 36.0 : uniform(0, 570);
+          // Runs taken up after frames of the same origin, as inside a sub-block.
+          const int from = trial % 5 == 4 ? trial : 0;
+          auto at = [&](int k) { return gate::advancedBy(origin, inc, from + k); };
+          const double start = at(0);
           const int limit = trial % 3 == 0 ? 1 + trial : 2048;
           const int index = gate::swingIndex(map, start);
           int expected = limit + 1;
           for (int k = 1; k <= limit; ++k)
-            if (gate::swingIndex(map, gate::advancedBy(start, inc, k)) != index) {
+            if (gate::swingIndex(map, at(k)) != index) {
               expected = k;
               break;
             }
-          ASSERT_EQ(gate::framesUntilIndexChange(map, start, inc, index, limit), expected)
+          ASSERT_EQ(gate::framesUntilIndexChange(map, origin, inc, index, limit, from), expected)
               << amount << " " << unit << " " << inc << " " << start << " " << limit;
 
           const double x = trial % 2 ? std::floor(start) + 1 + trial : start + uniform(-1, 40);
           int reached = limit + 1;
           for (int k = 1; k <= limit; ++k)
-            if (gate::advancedBy(start, inc, k) >= x) {
+            if (at(k) >= x) {
               reached = k;
               break;
             }
-          ASSERT_EQ(gate::framesUntilReached(start, inc, x, limit), reached)
+          ASSERT_EQ(gate::framesUntilReached(origin, inc, x, limit, from), reached)
               << inc << " " << start << " " << x << " " << limit;
         }
       }
     }
   }
-}
-
-// The split of a sub-block into its two runs on a straight map, against stepping through the
-// frames: the first frame of the second index, or 0 whenever the frames read anything but one
-// index and then the next (also starts right beside whole ticks).
-TEST(RunSolver, TwoRunSplitMatchesSteppingThroughTheFrames) {
-  const SwingMap map = gate::makeSwingMap(0.5f, 144);
-  uint32_t seed = 777;
-  auto uniform = [&](double lo, double hi) {
-    seed = seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * (seed >> 8) / 16777216.0;
-  };
-  int splits = 0;
-  for (double inc : {0.003, 0.006, 0.0065306122, 0.05, 0.9}) {
-    for (int trial = 0; trial < 400; ++trial) {
-      const double near = std::floor(uniform(0, 570)) + (trial % 4 == 0 ? 1 - 1e-12 : 0);
-      const double start = trial % 2 ? near : uniform(0, 570);
-      const int frames = 2 + trial % 300;
-      const int index = gate::laneIndex(map, true, start);
-      int expected = 0;
-      auto indexAt = [&](double from, int k) {
-        return gate::laneIndex(map, true, gate::advancedBy(from, inc, k));
-      };
-      int k = 1;
-      while (k < frames && indexAt(start, k) == index) ++k;
-      if (k < frames && indexAt(start, k) == index + 1) {
-        const double from = gate::advancedBy(start, inc, k);
-        bool second = true;
-        for (int j = 0; j < frames - k; ++j) second = second && indexAt(from, j) == index + 1;
-        if (second) expected = k;
-      }
-      ASSERT_EQ(gate::twoRunSplit(map, start, inc, index, frames), expected)
-          << inc << " " << start << " " << frames;
-      if (expected) ++splits;
-    }
-  }
-  EXPECT_GT(splits, 100);
 }
 
 }  // namespace
