@@ -575,9 +575,9 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   return total;
 }
 
-// A steady sub-block on a straight map whose lane index goes from firstIndex at its first frame
-// (lane value firstValue) to firstIndex + 1, with another value, at its last: two runs, the
-// split found without a search in the common case and mixed without loops whose length depends
+// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
+// firstValue) to firstIndex + 1, with another value, at its last: two runs, the split found
+// without a search in the common case (a straight map) and mixed without loops whose length depends
 // on where the first run ends (so that nothing waits for that to be known). Computes what
 // renderEnvelope and mixSubBlock give for it; answers 0, with nothing changed, for a sub-block
 // too long for it.
@@ -590,18 +590,25 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
   if (frames > kTwoRunsMaxFrames) return 0;
   const double inc = timeline.inc;  // above 0: the index has changed
   const double pos = patternPos;
-  // The first run ends where the position reaches the next whole tick: a guess from the frames
-  // per tick, confirmed by comparisons alone when neither side of it lies close to a whole
-  // tick; otherwise the search decides. Frames after it read the second index (the index at
-  // the last frame).
-  const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-  const double next = firstIndex + 1;
-  const double toNext = (next - pos) * invInc;
-  int first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
-  if (first > frames - 1) first = frames - 1;
-  if (!((first == 1 || gate::advancedBy(pos, inc, first - 1) < next - gate::kSurelyInsideTick) &&
-        gate::surelyStraightIndex(gate::advancedBy(pos, inc, first), firstIndex + 1)))
-    first = gate::framesUntilIndexChangeWithin(swingMap, true, pos, inc, firstIndex, frames - 1);
+  // On a straight map the first run ends where the position reaches the next whole tick: a
+  // guess from the frames per tick, confirmed by comparisons alone when neither side of it lies
+  // close to a whole tick; otherwise (and on a swung map) the search decides. Frames after it
+  // read the second index (the index at the last frame).
+  int first = 0;
+  if (swingStraight) {
+    const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
+    const double next = firstIndex + 1;
+    const double toNext = (next - pos) * invInc;
+    first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
+    if (first > frames - 1) first = frames - 1;
+    if (!((first == 1 ||
+           gate::advancedBy(pos, inc, first - 1) < next - gate::kSurelyInsideTick) &&
+          gate::surelyStraightIndex(gate::advancedBy(pos, inc, first), firstIndex + 1)))
+      first = 0;
+  }
+  if (first == 0)
+    first = gate::framesUntilIndexChangeWithin(swingMap, swingStraight, pos, inc, firstIndex,
+                                               frames - 1);
   const int second = frames - first;
 
   const float secondValue =
@@ -631,7 +638,7 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
 
 // The common sub-block in one pass, without the envelope buffer: the steady preconditions,
 // separate buffers, no pattern end and no loop end reached, and the lane read at one value
-// throughout (one index, or several holding the same value), or at two on a straight map with
+// throughout (one index, or several holding the same value), or at two indices with
 // the levels settled. The one-value case goes on through the following sub-blocks when it can
 // (steadyStretch; reach frames beyond this one are free of MIDI events). It computes exactly
 // what renderEnvelope and mixSubBlock give (the same operations in the same order on the same
@@ -665,7 +672,7 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const T
                  last == first ? value : gate::laneValue(shared::load(lane[last])), last);
     return frames;
   }
-  if (settled && straight && last == first + 1)
+  if (settled && last == first + 1)
     return twoSteadyRuns(io, frames, timeline, peaks, first, value, endPos, endSong);
   return 0;
 }

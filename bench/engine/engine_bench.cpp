@@ -1,5 +1,6 @@
-// The gate's processing cost per stereo frame at 48 kHz, for blocks of 32, 256 and 2048 frames,
-// on an eighth-note gate and on a pattern whose lane changes every tick, against a baseline loop
+// The gate's processing cost per stereo frame at 48 kHz, for blocks of 32, 256 and 2048 frames
+// (and 4, for the fixed cost of a call), on an eighth-note gate and on a pattern whose lane
+// changes every tick, with the shipped default program's settings, against a baseline loop
 // that multiplies both channels by a per-frame gain array. After the run a table gives frames
 // per second, the multiple of real time and the ratio to the baseline of the same block size.
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "host/platform/message_box.h"
+#include "plugin/mix_kernels.h"
 #include "plugin/vstxsynth.h"
 
 #if defined(__SSE__)
@@ -75,7 +77,13 @@ class HostFloatModes {
   unsigned saved = 0;
 };
 
-void processing(benchmark::State& state, Pattern kind, HostModes modes, Host host = Host::kSteady) {
+// The program's settings: those of the shipped default bank's first program (straight, fully
+// wet, DryLvl -6.02 dB, WetLvl 0 dB), or the same with SwingAmt at its lowest (10 %, the
+// strongest swing the other way).
+enum class Settings { kShippedDefault, kSwing10 };
+
+void processing(benchmark::State& state, Pattern kind, HostModes modes, Host host = Host::kSteady,
+                Settings settings = Settings::kShippedDefault) {
   const int block = static_cast<int>(state.range(0));
   HostFloatModes hostModes(modes);
   setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
@@ -85,6 +93,10 @@ void processing(benchmark::State& state, Pattern kind, HostModes modes, Host hos
   for (int t = 0; t < kLaneTicks; ++t)
     lane[t] = kind == Pattern::kEighthGate ? ((t / 72) % 2 == 0 ? 1.0f : 0.0f)
                                            : 1.0f - static_cast<float>(t % 72) / 72.0f;
+  fx->setParameter(kDryWet, 1.0f);
+  fx->setParameter(kSwingAmt, settings == Settings::kSwing10 ? 0.0f : 0.5f);
+  fx->setParameter(kDryLvl, 0.25f);
+  fx->setParameter(kWetLvl, 0.5f);
   hostTime = VstTimeInfo{};
   const double tempo = host == Host::kTempo999 ? 999.0 : kTempo;
   hostTime.tempo = tempo;
@@ -144,6 +156,34 @@ void baseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * block);
 }
 
+// The gate's per-frame arithmetic alone, without any of the engine's logic: both channels times
+// one gain with the input peak taken (a settled gate), or times a smoother run's closed form with
+// both peaks taken (a gate whose envelope moves). What a processing call of the same length can
+// at best cost.
+void mixKernel(benchmark::State& state, bool moving) {
+  const int block = static_cast<int>(state.range(0));
+  HostFloatModes hostModes(HostModes::kFlushToZero);
+  std::vector<float> left = noise(block, 1), right = noise(block, 2), powers(block);
+  std::vector<float> outLeft(block), outRight(block);
+  for (int i = 0; i < block; ++i) powers[i] = std::pow(0.93f, static_cast<float>(i + 1));
+  float inPeak = 0, outPeak = 0;
+  for (auto _ : state) {
+    if (moving)
+      benchmark::DoNotOptimize(kernels::mixSteadyRun(left.data(), right.data(), outLeft.data(),
+                                                     outRight.data(), block, 1.0f, -1.0f,
+                                                     powers.data(), 0.0f, 1.0f, inPeak, outPeak));
+    else
+      kernels::applyOneGain(left.data(), right.data(), outLeft.data(), outRight.data(), block,
+                            0.5f, inPeak, outPeak);
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::DoNotOptimize(outRight.data());
+    benchmark::DoNotOptimize(inPeak);
+    benchmark::DoNotOptimize(outPeak);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
 // Keeps every run's time per frame and prints the comparison after the usual console output.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -181,9 +221,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(baseline)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK(baseline)->Arg(4)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(mixKernel, mix_kernel_one_gain, false)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(mixKernel, mix_kernel_moving_envelope, true)->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, eighth_gate, Pattern::kEighthGate, HostModes::kFlushToZero)
-    ->Arg(32)->Arg(256)->Arg(2048);
+    ->Arg(4)->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, tick_decay, Pattern::kTickDecay, HostModes::kFlushToZero)
     ->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, eighth_gate_dry_wet_automated, Pattern::kEighthGate,
@@ -197,6 +239,12 @@ BENCHMARK_CAPTURE(processing, eighth_gate_999_bpm, Pattern::kEighthGate, HostMod
     ->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, tick_decay_in_place, Pattern::kTickDecay, HostModes::kFlushToZero,
                   Host::kInPlace)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate_swing_10, Pattern::kEighthGate,
+                  HostModes::kFlushToZero, Host::kSteady, Settings::kSwing10)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, tick_decay_swing_10, Pattern::kTickDecay, HostModes::kFlushToZero,
+                  Host::kSteady, Settings::kSwing10)
     ->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, eighth_gate_host_no_ftz, Pattern::kEighthGate,
                   HostModes::kNoFlushToZero)
