@@ -511,6 +511,7 @@ void GateEngine::mixMovingFrames(const Buffers& io, int frames, float value,
 // only when its gain stays the same bits). Decisions that a boundary inside would take (a
 // request from another thread arriving meanwhile) wait for the next sub-block after these.
 // Computes what the sub-blocks one by one give and answers the frames done.
+TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
                               Peaks& peaks, float value, int lastIndex, double endPos,
                               double endSong) {
