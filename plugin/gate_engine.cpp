@@ -14,7 +14,7 @@
 //         │  │                 settled or moving
 //         │  ├─ steadyStretch  one value, settled levels: on through the following sub-blocks
 //         │  │                 of the call that hold the same value, in one pass
-//         │  └─ twoSteadyRuns  fast path: settled levels, the lane index changing once
+//         │  └─ twoSteadyRuns  fast path: settled levels, two lane values one after the other
 //         └─ renderEnvelope    the general path: the envelope run by run into envelopeBuffer,
 //            + mixSubBlock     with the per-frame events (pattern end, swing, loop, switch),
 //                              then the smoothed levels and the mix
@@ -576,44 +576,51 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   return total;
 }
 
-// A steady sub-block whose lane index goes from firstIndex at its first frame (lane value
-// firstValue) to firstIndex + 1, with another value, at its last: two runs, the split found
-// without a search in the common case (a straight map) and mixed without loops whose length depends
-// on where the first run ends (so that nothing waits for that to be known). Computes what
-// renderEnvelope and mixSubBlock give for it; answers 0, with nothing changed, for a sub-block
-// too long for it.
+// A steady sub-block whose lane indices, from firstIndex at its first frame to lastIndex at its
+// last, read two values: firstValue up to some index and one other value from that index on.
+// Two runs, split where the index reaches the second value's first index: found without a search
+// in the common case (a straight map), by the run search when that index follows firstIndex, and
+// mixed without loops whose length depends on where the first run ends (so that nothing waits
+// for that to be known). Computes what renderEnvelope and mixSubBlock give for it; answers 0,
+// with nothing changed, for any other sub-block.
 #if defined(__GNUC__)
 __attribute__((noinline))  // rarer than the one-value sub-block; kept out of its loop
 #endif
 int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline,
-                              Peaks& peaks, int firstIndex, float firstValue, double endPos,
-                              double endSong) {
+                              Peaks& peaks, int firstIndex, float firstValue, int lastIndex,
+                              double endPos, double endSong) {
   if (frames > kTwoRunsMaxFrames) return 0;
+  const float* const lane = currentPatterns[playingPattern].lanes[0];
+  int split = firstIndex + 1;  // the first index of the second value
+  while (split < lastIndex && gate::laneValue(shared::load(lane[split])) == firstValue) ++split;
+  const float secondValue = gate::laneValue(shared::load(lane[split]));
+  if (secondValue == firstValue || !sameLaneValues(lane, split + 1, lastIndex, secondValue))
+    return 0;
   const double inc = timeline.inc;  // above 0: the index has changed
   const double pos = patternPos;
-  // On a straight map the first run ends where the position reaches the next whole tick: a
+  // On a straight map the first run ends where the position reaches the whole tick split: a
   // guess from the frames per tick, confirmed by comparisons alone when neither side of it lies
-  // close to a whole tick; otherwise (and on a swung map) the search decides. Frames after it
-  // read the second index (the index at the last frame).
+  // close to a whole tick; otherwise (and on a swung map) the search decides, when the split
+  // follows the first index. Frames after it read indices from split to lastIndex.
   int first = 0;
   if (swingStraight) {
     const double invInc = inc == incTicks ? incTicksInverse : 1.0 / inc;
-    const double next = firstIndex + 1;
+    const double next = split;
     const double toNext = (next - pos) * invInc;
     first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
     if (first > frames - 1) first = frames - 1;
     if (!((first == 1 ||
            gate::advancedBy(pos, inc, first - 1) < next - gate::kSurelyInsideTick) &&
-          gate::surelyStraightIndex(gate::advancedBy(pos, inc, first), firstIndex + 1)))
+          gate::surelyStraightIndex(gate::advancedBy(pos, inc, first), split)))
       first = 0;
   }
-  if (first == 0)
+  if (first == 0) {
+    if (split != firstIndex + 1) return 0;
     first = gate::framesUntilIndexChangeWithin(swingMap, swingStraight, pos, inc, firstIndex,
                                                frames - 1);
+  }
   const int second = frames - first;
 
-  const float secondValue =
-      gate::laneValue(shared::load(currentPatterns[playingPattern].lanes[0][firstIndex + 1]));
   const float* const powers = envelopePowers;
   // The runs of the smoother as renderEnvelope takes them: the first goes on with the current
   // run unless its value is new; the second starts afresh where the first ends.
@@ -633,14 +640,16 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
   runValue = secondValue;
   runDistance = d2;
   runFrames = second;
-  endSteadyRun(endPos, endSong, secondValue, firstIndex + 1);
+  endSteadyRun(endPos, endSong,
+               lastIndex == split ? secondValue : gate::laneValue(shared::load(lane[lastIndex])),
+               lastIndex);
   return frames;
 }
 
 // The common sub-block in one pass, without the envelope buffer: the steady preconditions,
 // separate buffers, no pattern end and no loop end reached, and the lane read at one value
-// throughout (one index, or several holding the same value), or at two indices with
-// the levels settled. The one-value case goes on through the following sub-blocks when it can
+// throughout (one index, or several holding the same value), or two values one after the other
+// with the levels settled. The one-value case goes on through the following sub-blocks when it can
 // (steadyStretch; reach frames beyond this one are free of MIDI events). It computes exactly
 // what renderEnvelope and mixSubBlock give (the same operations in the same order on the same
 // values; the peaks are maxima, which do not depend on the order) and answers the frames done;
@@ -673,8 +682,8 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const T
                  last == first ? value : gate::laneValue(shared::load(lane[last])), last);
     return frames;
   }
-  if (settled && last == first + 1)
-    return twoSteadyRuns(io, frames, timeline, peaks, first, value, endPos, endSong);
+  if (settled)
+    return twoSteadyRuns(io, frames, timeline, peaks, first, value, last, endPos, endSong);
   return 0;
 }
 

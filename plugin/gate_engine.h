@@ -187,10 +187,11 @@ class GateEngine {
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
   void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
-  // A steady sub-block whose lane index changes once inside it to another value, in two runs;
-  // answers 0 when it is too long for that.
+  // A steady sub-block whose lane reads two values one after the other, in two runs; answers 0
+  // when it is not that case.
   int twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline, Peaks& peaks,
-                    int firstIndex, float firstValue, double endPos, double endSong);
+                    int firstIndex, float firstValue, int lastIndex, double endPos,
+                    double endSong);
   void endOfPattern();
   void applySwing();
   void setSwingMap(const SwingMap& map);
