@@ -87,6 +87,8 @@ uint64_t scenario(int kind, int block, double rate, uint32_t seed, bool hostFtz,
     if (seed % 3 != 0) rig.setLoop(1, 7 + (seed % 5) * 0.37);
   } else {
     rig.wetOnly();
+    // Straight for the second seed (the first keeps the lowest SwingAmt, 10 %).
+    if (seed == 1) rig.fx().setParameter(kSwingAmt, 0.5f);
   }
   if (kind == 3) {
     for (int p = 0; p < 6; ++p)
@@ -198,7 +200,9 @@ int main(int argc, char** argv) {
           const bool ftz = seed % 2 == 0;
           const bool inPlace = seed % 3 == 1;
           const bool vary = seed % 4 >= 2;
-          const bool tempo = kind >= 1 && seed % 5 >= 2;
+          // Tempo changes (up to 999 BPM) in the patterns with swing changes, and straight on
+          // both plain lanes.
+          const bool tempo = (kind >= 1 && seed % 5 >= 2) || (kind <= 1 && seed == 1);
           const int secs10 = rate >= 96000 ? 15 : (b == 1 ? 8 : 40);
           const uint64_t v =
               scenario(kind, b, rate, seed, ftz, inPlace, vary, tempo, secs10, fastPaths);
