@@ -100,7 +100,7 @@ GateEngine::SubBlockBuffers GateEngine::SubBlockBuffers::forFrames(int frames) {
   if (frames < 1 || frames > kEnvelopeFrames) return b;
   b.envelope.reset(new (std::nothrow) float[frames + kEnvelopeSlack]());
   b.work.reset(new (std::nothrow) float[2 * static_cast<size_t>(frames)]());
-  b.envelopePowerTable.reset(new (std::nothrow) float[kPowersBefore + powerCount(frames)]());
+  b.envelopePowerTable.reset(new (std::nothrow) float[powerCount(frames)]());
   b.levelPowers.reset(new (std::nothrow) float[frames]());
   if (!b.ok()) return SubBlockBuffers{};
   b.frames = frames;
@@ -111,8 +111,7 @@ void GateEngine::useBuffers(SubBlockBuffers& spare) {
   std::swap(buffers, spare);
   envelopeBuffer = buffers.envelope.get();
   workBuffer = buffers.work.get();
-  envelopePowerTable = buffers.envelopePowerTable.get();
-  envelopePowers = envelopePowerTable ? envelopePowerTable + kPowersBefore : nullptr;
+  envelopePowers = buffers.envelopePowerTable.get();
   levelPowers = buffers.levelPowers.get();
   // The tables are filled afresh for the new length.
   powersCoeff = levelPowersCoeff = std::numeric_limits<float>::quiet_NaN();
@@ -177,10 +176,8 @@ void GateEngine::startStraight() {
 // The table depends on the coefficient alone; a host that sets the same rate again (most do,
 // at every resume) does not wait for it to be filled again.
 void GateEngine::fillEnvelopePowers() {
-  if (!envelopePowerTable || envelopeCoeff == powersCoeff) return;
-  for (int k = 0; k < kPowersBefore; ++k) envelopePowerTable[k] = 1.0f;
-  gate::fillEnvelopePowers(envelopePowerTable + kPowersBefore, powerCount(buffers.frames),
-                           envelopeCoeff);
+  if (!envelopePowers || envelopeCoeff == powersCoeff) return;
+  gate::fillEnvelopePowers(envelopePowers, powerCount(buffers.frames), envelopeCoeff);
   powersCoeff = envelopeCoeff;
 }
 
@@ -579,17 +576,16 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
 // A steady sub-block whose lane indices, from firstIndex at its first frame to lastIndex at its
 // last, read two values: firstValue up to some index and one other value from that index on.
 // Two runs, split where the index reaches the second value's first index: found without a search
-// in the common case (a straight map), by the run search when that index follows firstIndex, and
-// mixed without loops whose length depends on where the first run ends (so that nothing waits
-// for that to be known). Computes what renderEnvelope and mixSubBlock give for it; answers 0,
-// with nothing changed, for any other sub-block.
+// in the common case (a straight map), by the run search when that index follows firstIndex; the
+// runs written into envelopeBuffer and mixed as mixSubBlock mixes it. Computes what
+// renderEnvelope and mixSubBlock give for it; answers 0, with nothing changed, for any other
+// sub-block.
 #if defined(__GNUC__)
 __attribute__((noinline))  // rarer than the one-value sub-block; kept out of its loop
 #endif
 int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline,
                               Peaks& peaks, int firstIndex, float firstValue, int lastIndex,
                               double endPos, double endSong) {
-  if (frames > kTwoRunsMaxFrames) return 0;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   int split = firstIndex + 1;  // the first index of the second value
   while (split < lastIndex && gate::laneValue(shared::load(lane[split])) == firstValue) ++split;
@@ -633,9 +629,10 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
   }
   const float env1 = v1 + d1 * powers[k1 + first - 1];
   const float d2 = env1 - secondValue;
-  kernels::mixTwoRuns(io.left, io.right, io.outLeft, io.outRight, frames, first, v1, d1,
-                      secondValue, d2, powers + k1, powers, (1.0f - mix) * dryGain, wetGain * mix,
-                      peaks.input, peaks.output);
+  kernels::writeRun(envelopeBuffer, first, v1, d1, powers + k1);
+  kernels::writeRun(envelopeBuffer + first, second, secondValue, d2, powers);
+  kernels::applyEnvelopeGains(io.left, io.right, io.outLeft, io.outRight, frames, envelopeBuffer,
+                              (1.0f - mix) * dryGain, wetGain * mix, peaks.input, peaks.output);
   envelope = secondValue + d2 * powers[second - 1];
   runValue = secondValue;
   runDistance = d2;

@@ -235,14 +235,8 @@ class GateEngine {
   SubBlockBuffers buffers;  // what the pointers below point into
   float* envelopeBuffer = nullptr;  // one gain per frame of a sub-block
   // The smoother's decay: envelopePowers[k] = (1 - envelopeCoeff)^(k + 1) for k from 0 to
-  // powerCount() - 1, with kPowersBefore entries before it (any finite value) that four-frame
-  // reads just before a run's start may touch.
-  float* envelopePowerTable = nullptr;
-  const float* envelopePowers = nullptr;
-  static constexpr int kPowersBefore = 1024;
-  // The longest sub-block that twoSteadyRuns takes: its second run's powers are read from up to
-  // this many frames before the run's start.
-  static constexpr int kTwoRunsMaxFrames = kPowersBefore;
+  // powerCount() - 1.
+  float* envelopePowers = nullptr;
   static constexpr int kEnvelopeSlack = 4;  // room for a four-frame store past the last frame
   // A run is taken up afresh at a sub-block start once kRebaseFrames long, so its frame count
   // stays below kRebaseFrames + a sub-block (and the four-frame stores' slack).

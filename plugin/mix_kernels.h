@@ -206,45 +206,19 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
   return value + distance * powers[run - 1];
 }
 
-// Two runs of a steady sub-block in one pass: frame j lies at v1 + d1 * first1[j] before first
-// and at v2 + d2 * first2[j - first] from first on (first1 and first2: the powers from each
-// run's frame count on). Each four frames take both and keep per frame the one of its run, so
-// that no loop depends on where the first run ends.
-TM1_ALWAYS_INLINE void mixTwoRuns(const float* l0, const float* r0, float* ol0, float* or0,
-                                  int frames, int first, float v1, float d1, float v2, float d2,
-                                  const float* first1, const float* first2, float dryPart,
-                                  float wm, float& inPeak, float& outPeak) {
+// Frames 0..frames-1 of a smoother run into out: value + distance * powers[j]. The last
+// four-frame store may reach up to three frames past the run (out and powers have room); what
+// follows writes over them.
+TM1_ALWAYS_INLINE void writeRun(float* out, int frames, float value, float distance,
+                                const float* powers) {
   int j = 0;
 #if defined(__SSE2__)
-  const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
-  const __m128 vv1 = _mm_set1_ps(v1), vd1 = _mm_set1_ps(d1);
-  const __m128 vv2 = _mm_set1_ps(v2), vd2 = _mm_set1_ps(d2);
-  const __m128i boundary = _mm_set1_epi32(first);
-  __m128i frame = _mm_set_epi32(3, 2, 1, 0);
-  const __m128i four = _mm_set1_epi32(4);
-  PeakLanes peaks;
-  for (; j + 4 <= frames; j += 4) {
-    // Reads before the second run's start fall on the table's leading entries or on its first
-    // powers (frames is at most the caller's bound, the second run starts at the table's start):
-    // finite values that the selection below drops.
-    const __m128 e1 = _mm_add_ps(vv1, _mm_mul_ps(vd1, _mm_loadu_ps(first1 + j)));
-    const __m128 e2 = _mm_add_ps(vv2, _mm_mul_ps(vd2, _mm_loadu_ps(first2 + (j - first))));
-    const __m128 inFirst = _mm_castsi128_ps(_mm_cmplt_epi32(frame, boundary));
-    const __m128 e = _mm_or_ps(_mm_and_ps(inFirst, e1), _mm_andnot_ps(inFirst, e2));
-    frame = _mm_add_epi32(frame, four);
-    peaks.mix(l0, r0, ol0, or0, j, _mm_add_ps(vDry, _mm_mul_ps(e, vWm)));
-  }
-  peaks.raise(inPeak, outPeak);
+  const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
+  for (; j < frames; j += 4)
+    _mm_storeu_ps(out + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j))));
+#else
+  for (; j < frames; ++j) out[j] = value + distance * powers[j];
 #endif
-  for (; j < frames; ++j) {
-    const float e = j < first ? v1 + d1 * first1[j] : v2 + d2 * first2[j - first];
-    const float gain = dryPart + e * wm;
-    const float l = l0[j], r = r0[j];
-    ol0[j] = l * gain;
-    or0[j] = r * gain;
-    inPeak = raisePeak(raisePeak(inPeak, l), r);
-    outPeak = raisePeak(raisePeak(outPeak, ol0[j]), or0[j]);
-  }
 }
 
 // Both channels times a gain whose levels move toward their targets, in the smoother's closed
