@@ -12,8 +12,8 @@
 //         ├─ steadySubBlock    fast path: the lane read at one value throughout (one index,
 //         │  │                 or several holding the same value), mixed with the levels
 //         │  │                 settled or moving
-//         │  ├─ steadyStretch  one value, settled levels: on through the following sub-blocks
-//         │  │                 of the call that hold the same value, in one pass
+//         │  ├─ steadyStretch  one value: on through the following sub-blocks of the call that
+//         │  │                 hold the same value, in one pass
 //         │  └─ twoSteadyRuns  fast path: settled levels, two lane values one after the other
 //         └─ renderEnvelope    the general path: the envelope run by run into envelopeBuffer,
 //            + mixSubBlock     with the per-frame events (pattern end, swing, loop, switch),
@@ -101,7 +101,7 @@ GateEngine::SubBlockBuffers GateEngine::SubBlockBuffers::forFrames(int frames) {
   b.envelope.reset(new (std::nothrow) float[frames + kEnvelopeSlack]());
   b.work.reset(new (std::nothrow) float[2 * static_cast<size_t>(frames)]());
   b.envelopePowerTable.reset(new (std::nothrow) float[powerCount(frames)]());
-  b.levelPowers.reset(new (std::nothrow) float[frames]());
+  b.levelPowers.reset(new (std::nothrow) float[powerCount(frames)]());
   if (!b.ok()) return SubBlockBuffers{};
   b.frames = frames;
   return b;
@@ -154,6 +154,7 @@ void GateEngine::reset(float sampleRate) {
   mix = dryGain = wetGain = 0;
   levelCoeff = gate::smoothingCoefficient(kLevelSeconds, rate);
   fillLevelPowers();
+  levelRunFrames = -1;
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
   restDryTarget = restWetTarget = 0;
   incRate = 0;
@@ -183,7 +184,7 @@ void GateEngine::fillEnvelopePowers() {
 
 void GateEngine::fillLevelPowers() {
   if (!levelPowers || levelCoeff == levelPowersCoeff) return;
-  gate::fillEnvelopePowers(levelPowers, buffers.frames, levelCoeff);
+  gate::fillEnvelopePowers(levelPowers, powerCount(buffers.frames), levelCoeff);
   levelPowersCoeff = levelCoeff;
 }
 
@@ -255,6 +256,7 @@ void GateEngine::setSampleRate(float newRate, const ProgramRecord* program) {
     mix = params::sanitized(shared::load(values[kDryWet]));
     targets.mixTarget.store(mix, kRelaxed);
   }
+  levelRunFrames = -1;
   restMixTarget = std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -441,10 +443,19 @@ inline void GateEngine::renewLongRun() {
   }
 }
 
+kernels::MovingLevels GateEngine::followLevels(float mixTarget, float dryTarget, float wetTarget) {
+  if (levelRunFrames < 0 || levelRunFrames >= kRebaseFrames || mixTarget != levelRun.mixTarget ||
+      dryTarget != levelRun.dryTarget || wetTarget != levelRun.wetTarget) {
+    levelRun = {mix, mixTarget, dryGain, dryTarget, wetGain, wetTarget};
+    levelRunFrames = 0;
+  }
+  return levelRun;
+}
+
 // What every fast path needs: no swing boundary or switch tick to watch for and positions that
 // run forward. Answers whether the three levels are settled (the targets read once: the
-// parameter side may change them at any time), with the targets they follow in moving when
-// they are not. Levels found settled are remembered with their raw targets, so that the test is
+// parameter side may change them at any time), with the levels' run in moving when they are
+// not. Levels found settled are remembered with their raw targets, so that the test is
 // three comparisons while nothing moves them.
 inline bool GateEngine::steadyPreconditions(const Timeline& timeline, bool& settled,
                                             kernels::MovingLevels& moving) {
@@ -453,14 +464,15 @@ inline bool GateEngine::steadyPreconditions(const Timeline& timeline, bool& sett
               rawWet = targets.wetTarget.load(kRelaxed);
   settled = rawMix == restMixTarget && rawDry == restDryTarget && rawWet == restWetTarget;
   if (settled) return true;
-  moving = {mix,     kernels::levelTarget(rawMix, 1.0f), dryGain,
-            kernels::levelTarget(rawDry, 2.0f), wetGain, kernels::levelTarget(rawWet, 2.0f)};
-  settled = kernels::levelsSettled(moving.mix, moving.mixTarget, moving.dry, moving.dryTarget,
-                                   moving.wet, moving.wetTarget, levelCoeff);
+  const float mt = kernels::levelTarget(rawMix, 1.0f), dt = kernels::levelTarget(rawDry, 2.0f),
+              wt = kernels::levelTarget(rawWet, 2.0f);
+  settled = kernels::levelsSettled(mix, mt, dryGain, dt, wetGain, wt, levelCoeff);
   if (settled) {
     restMixTarget = rawMix;
     restDryTarget = rawDry;
     restWetTarget = rawWet;
+  } else {
+    moving = followLevels(mt, dt, wt);
   }
   return true;
 }
@@ -481,37 +493,19 @@ inline bool sameLaneValues(const float* lane, int first, int last, float value) 
   return true;
 }
 
-// The same with the levels moving toward their targets (automation): the envelope's and the
-// levels' closed forms in one pass, what renderEnvelope and mixSubBlock give for it.
-void GateEngine::mixMovingFrames(const Buffers& io, int frames, float value,
-                                 kernels::MovingLevels& moving, Peaks& peaks) {
-  if (value != runValue) {
-    runDistance = envelope - value;
-    runValue = value;
-    runFrames = 0;
-  }
-  envelope = kernels::mixMovingRun(io.left, io.right, io.outLeft, io.outRight, frames, runValue,
-                                   runDistance, envelopePowers + runFrames, levelPowers, moving,
-                                   peaks.input, peaks.output);
-  runFrames += frames;
-  mix = moving.mix;
-  dryGain = moving.dry;
-  wetGain = moving.wet;
-  restMixTarget = std::numeric_limits<float>::quiet_NaN();
-}
-
-// A steady sub-block that follows one lane value with the levels settled, mixed in one pass with
-// the sub-blocks after it that follow the same value, when it ends at a sub-block boundary and
-// nothing is pending: up to `reach` more frames (the call's end or the next MIDI event), while
-// no pattern end or loop end comes and the smoother's run goes on as the sub-blocks one by one
-// would take it (a long run taken up afresh at a boundary only while it stands still, and then
-// only when its gain stays the same bits). Decisions that a boundary inside would take (a
-// request from another thread arriving meanwhile) wait for the next sub-block after these.
-// Computes what the sub-blocks one by one give and answers the frames done.
+// A steady sub-block that follows one lane value, mixed in one pass with the sub-blocks after it
+// that follow the same value, when it ends at a sub-block boundary and nothing is pending: up to
+// `reach` more frames (the call's end or the next MIDI event), while no pattern end or loop end
+// comes and the runs go on as the sub-blocks one by one would take them: the smoother's (a long
+// run taken up afresh at a boundary only while it stands still, and then only when its gain
+// stays the same bits) and, for levels that move (settled false, their run in moving), the
+// levels' (not settled at a boundary, not renewed there). Decisions that a boundary inside would
+// take (a request from another thread arriving meanwhile) wait for the next sub-block after
+// these. Computes what the sub-blocks one by one give and answers the frames done.
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
                               Peaks& peaks, float value, int lastIndex, double endPos,
-                              double endSong) {
+                              double endSong, bool settled, const kernels::MovingLevels& moving) {
   if (value != runValue) {  // a new value: a new run from where the envelope is
     runDistance = envelope - value;
     runValue = value;
@@ -526,6 +520,7 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   std::memcpy(&stillBits, &stillEnvelope, sizeof stillBits);
   float distance = startDistance;
   int runAfter = startFrames + frames;  // the run's frames at the end of what is taken
+  int levelsAfter = levelRunFrames + frames;  // the same for the levels' run (levels moving)
   int total = frames;
   const float* const lane = currentPatterns[playingPattern].lanes[0];
   if (frames == subBlockCountdown && reach > 0 && !targets.swingPending.load(kAcquire) &&
@@ -554,18 +549,43 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
         std::memcpy(&bits, &e, sizeof bits);
         if (bits != stillBits) break;
       }
+      // Moving levels at the boundary: still moving, in the same run.
+      if (!settled) {
+        if (levelsAfter >= kRebaseFrames) break;
+        const float p = levelPowers[levelsAfter - 1];
+        const float m = moving.mixTarget + (moving.mix - moving.mixTarget) * p;
+        const float dl = moving.dryTarget + (moving.dry - moving.dryTarget) * p;
+        const float wl = moving.wetTarget + (moving.wet - moving.wetTarget) * p;
+        if (kernels::levelsSettled(m, moving.mixTarget, dl, moving.dryTarget, wl,
+                                   moving.wetTarget, levelCoeff))
+          break;
+      }
       total += piece;
       endPos = pieceEnd;
       endSong = pieceSong;
       lastIndex = index;
       distance = d;
       runAfter = r + piece;
+      levelsAfter += piece;
       if (piece < subBlockLength) break;  // the call's end or an event
     }
   }
-  envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, total, value,
-                                   startDistance, powers + startFrames, (1.0f - mix) * dryGain,
-                                   wetGain * mix, peaks.input, peaks.output);
+  if (settled) {
+    envelope = kernels::mixSteadyRun(io.left, io.right, io.outLeft, io.outRight, total, value,
+                                     startDistance, powers + startFrames, (1.0f - mix) * dryGain,
+                                     wetGain * mix, peaks.input, peaks.output);
+  } else {
+    kernels::MovingLevels levels = moving;
+    envelope = kernels::mixMovingRun(io.left, io.right, io.outLeft, io.outRight, total, value,
+                                     startDistance, powers + startFrames,
+                                     levelPowers + levelRunFrames, levels, peaks.input,
+                                     peaks.output);
+    levelRunFrames = levelsAfter;
+    mix = levels.mix;
+    dryGain = levels.dry;
+    wetGain = levels.wet;
+    restMixTarget = std::numeric_limits<float>::quiet_NaN();
+  }
   runDistance = distance;
   runFrames = runAfter;
   const float lastValue = gate::laneValue(shared::load(lane[lastIndex]));
@@ -655,7 +675,7 @@ TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                                Peaks& peaks) {
   bool settled;
-  kernels::MovingLevels moving;
+  kernels::MovingLevels moving{};
   if (frames < 1 || !steadyPreconditions(timeline, settled, moving)) return 0;
   const double inc = timeline.inc;
   const double pos = patternPos;
@@ -671,14 +691,9 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const T
   const int last =
       frames > 1 ? gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1))
                  : first;
-  if (last == first || sameLaneValues(lane, first + 1, last, value)) {
-    if (settled)
-      return steadyStretch(io, frames, reach, timeline, peaks, value, last, endPos, endSong);
-    mixMovingFrames(io, frames, value, moving, peaks);
-    endSteadyRun(endPos, endSong,
-                 last == first ? value : gate::laneValue(shared::load(lane[last])), last);
-    return frames;
-  }
+  if (last == first || sameLaneValues(lane, first + 1, last, value))
+    return steadyStretch(io, frames, reach, timeline, peaks, value, last, endPos, endSong,
+                         settled, moving);
   if (settled)
     return twoSteadyRuns(io, frames, timeline, peaks, first, value, last, endPos, endSong);
   return 0;

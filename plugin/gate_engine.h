@@ -172,8 +172,6 @@ class GateEngine {
   // positions run forward; settled says whether the levels sit at their targets.
   bool steadyPreconditions(const Timeline& timeline, bool& settled,
                            kernels::MovingLevels& moving);
-  void mixMovingFrames(const Buffers& io, int frames, float value,
-                       kernels::MovingLevels& moving, Peaks& peaks);
   // The positions and the lane index after a steady run to the sub-block's end.
   void endSteadyRun(double endPos, double endSong, float value, int index);
   // The common sub-block (see gate_engine.cpp) in one pass, and the sub-blocks after it up to
@@ -182,11 +180,15 @@ class GateEngine {
   int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                      Peaks& peaks);
   int steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
-                    Peaks& peaks, float value, int lastIndex, double endPos, double endSong);
+                    Peaks& peaks, float value, int lastIndex, double endPos, double endSong,
+                    bool settled, const kernels::MovingLevels& moving);
   template <bool kSeparate>
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
   void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
+  // For levels that are not settled: the levels' run for these targets (a new one when they
+  // changed or the run is long), as moving levels for the kernels.
+  kernels::MovingLevels followLevels(float mixTarget, float dryTarget, float wetTarget);
   // A steady sub-block whose lane reads two values one after the other, in two runs; answers 0
   // when it is not that case.
   int twoSteadyRuns(const Buffers& io, int frames, const Timeline& timeline, Peaks& peaks,
@@ -251,8 +253,15 @@ class GateEngine {
   float dryGain = 0;
   float wetGain = 0;
   float levelCoeff = 0;
-  // levelPowers[j] = (1 - levelCoeff)^(j + 1) for the frames of a sub-block: the levels' closed
-  // form (see kernels::applyMovingLevels).
+  // The levels' run: since the three targets became those in levelRun, level x at frame k of the
+  // run lies at target + (start - target) * levelPowers[k] (levelRun holds the start values and
+  // the targets), levelRunFrames frames of it done. Taken up afresh from where the levels are
+  // when a target changes, at a sub-block start once it is kRebaseFrames long, and after the
+  // levels were set directly (levelRunFrames -1).
+  kernels::MovingLevels levelRun{};
+  int levelRunFrames = -1;
+  // levelPowers[k] = (1 - levelCoeff)^(k + 1) for k from 0 to powerCount() - 1: the levels'
+  // closed form (see kernels::applyMovingLevels).
   float* levelPowers = nullptr;
   float levelPowersCoeff = std::numeric_limits<float>::quiet_NaN();  // what they are for
   // The raw targets for which the three levels were last found at rest (NaN: none). Valid while

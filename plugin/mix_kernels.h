@@ -222,8 +222,9 @@ TM1_ALWAYS_INLINE void writeRun(float* out, int frames, float value, float dista
 }
 
 // Both channels times a gain whose levels move toward their targets, in the smoother's closed
-// form: level x at frame j of the sub-block is target + (x - target) * powers[j], powers[j] =
-// (1 - levelCoeff)^(j + 1) (equal to j + 1 steps of x += (target - x) * levelCoeff up to float
+// form: level x, which started its run at x0, lies at frame j of these frames at target + (x0 -
+// target) * powers[j], powers taken from the run's frame count on, powers[k] = (1 -
+// levelCoeff)^(k + 1) (equal to k + 1 steps of x += (target - x) * levelCoeff up to float
 // rounding, and with no frame waiting for the one before it). gain = (1 - mix) * dry + env[j] *
 // (wet * mix). Raises the peaks and leaves the levels at their values of the last frame.
 struct MovingLevels {

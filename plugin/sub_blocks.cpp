@@ -215,11 +215,13 @@ void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* pe
       outRight[i] = right[i] * gain;
     }
   } else {
-    // The levels move: in the smoother's closed form, frame by frame independently.
-    kernels::MovingLevels levels{m, mt, d, dt, w, wt};
+    // The levels move: in the closed form of their run (from where they were when a target last
+    // changed), frame by frame independently.
+    kernels::MovingLevels levels = followLevels(mt, dt, wt);
     float inPeak = inputPeak ? *inputPeak : 0.0f, outPeak = outputPeak ? *outputPeak : 0.0f;
-    kernels::applyMovingLevels(left, right, outLeft, outRight, frames, env, levelPowers, levels,
-                               inPeak, outPeak);
+    kernels::applyMovingLevels(left, right, outLeft, outRight, frames, env,
+                               levelPowers + levelRunFrames, levels, inPeak, outPeak);
+    levelRunFrames += frames;
     if (inputPeak) *inputPeak = inPeak;
     if (outputPeak) *outputPeak = outPeak;
     m = levels.mix;
