@@ -666,8 +666,8 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
 // The common sub-block in one pass, without the envelope buffer: the steady preconditions,
 // separate buffers, no pattern end and no loop end reached, and the lane read at one value
 // throughout (one index, or several holding the same value), or two values one after the other
-// with the levels settled. The one-value case goes on through the following sub-blocks when it can
-// (steadyStretch; reach frames beyond this one are free of MIDI events). It computes exactly
+// with the levels settled. The one-value case goes on through the following sub-blocks when it
+// can (steadyStretch; reach frames beyond this one are free of MIDI events). It computes exactly
 // what renderEnvelope and mixSubBlock give (the same operations in the same order on the same
 // values; the peaks are maxima, which do not depend on the order) and answers the frames done;
 // any other sub-block answers 0 and is left untouched for the general path.

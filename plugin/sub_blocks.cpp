@@ -78,10 +78,11 @@ struct EnvelopeWriter {
 // frames are taken in runs over which nothing changes: the same lane index, and no end of the
 // pattern, swing boundary, loop end or switch tick. Each run's length is solved from the
 // positions, which are origin + k * inc from the sub-block's start or the last event (the same
-// positions as k successive additions of inc, up to rounding far below a tick); the one-pole smoother is likewise taken in
-// its closed form over the run (equal to the frame-by-frame recurrence up to float rounding). A
-// chain of per-frame additions would bound the engine to one frame per floating-point latency.
-// The rare per-frame events then run on the stored state exactly where the run ends.
+// positions as k successive additions of inc, up to rounding far below a tick); the one-pole
+// smoother is likewise taken in its closed form over the run (equal to the frame-by-frame
+// recurrence up to float rounding). A chain of per-frame additions would bound the engine to one
+// frame per floating-point latency. The rare per-frame events then run on the stored state
+// exactly where the run ends.
 bool GateEngine::renderEnvelope(int frames, const Timeline& timeline) {
   const double inc = timeline.inc;
   const bool cycle = timeline.cycle;
