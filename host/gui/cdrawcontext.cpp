@@ -236,7 +236,7 @@ void CDrawContext::getMouseLocation(CPoint& point) {
 COffscreenContext::COffscreenContext(CFrame* frame, long width, long height,
                                      const CColor backgroundColor)
     : CDrawContext(frame, (width > 0 && height > 0) ? createPlatformSurface(width, height) : nullptr),
-      width(width), height(height), backgroundColor(backgroundColor) {
+      width(width), height(height) {
   resetClipRect();
   if (surface) {
     fillSurface(CRect(0, 0, width, height), pixelOf(backgroundColor));

@@ -187,7 +187,6 @@ class COffscreenContext : public CDrawContext {
  private:
   long width;
   long height;
-  CColor backgroundColor;
 };
 
 // Packs a colour as a surface pixel and back.

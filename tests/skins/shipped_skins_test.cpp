@@ -87,9 +87,10 @@ std::string rectText(const CRect& r) {
 void expectLaidOutCleanly(CFrame* frame) {
   const CRect window = rectOf(frame);
   for (long i = 0; i < frame->getNbViews(); i++) {
-    const CRect a = rectOf(frame->getView(i));
-    const std::string name = std::string(typeid(*frame->getView(i)).name()) + " id " +
-                             std::to_string(tagOf(frame->getView(i))) + " " + rectText(a);
+    CView* const view = frame->getView(i);
+    const CRect a = rectOf(view);
+    const std::string name = std::string(typeid(*view).name()) + " id " +
+                             std::to_string(tagOf(view)) + " " + rectText(a);
     EXPECT_TRUE(a.left >= window.left && a.top >= window.top && a.right <= window.right &&
                 a.bottom <= window.bottom)
         << name << " leaves the window";
@@ -160,10 +161,12 @@ TEST(DefaultSkin, PlacesEveryControlThePatternEditorUses) {
   // (its drag display is the text) and the snap menu (its entries are the texts).
   for (long link : {1, 2, 3, 5, 6, 7}) {
     int displays = 0;
-    for (long i = 0; i < s.frame->getNbViews(); i++)
-      if (tagOf(s.frame->getView(i)) == link &&
-          std::string(typeid(*s.frame->getView(i)).name()).find("CParamDisplayLink") != std::string::npos)
+    for (long i = 0; i < s.frame->getNbViews(); i++) {
+      CView* const view = s.frame->getView(i);
+      if (tagOf(view) == link &&
+          std::string(typeid(*view).name()).find("CParamDisplayLink") != std::string::npos)
         displays++;
+    }
     EXPECT_EQ(displays, 1) << "parameter " << link;
   }
   // The lane views are one tick a pixel; the gate lane is the tallest.
