@@ -46,6 +46,24 @@ int openRegularFile(const char* path, WholeFileStatus* status) {
   return fd;
 }
 
+std::FILE* openRegularStream(const char* path, WholeFileStatus* status) {
+  WholeFileStatus ignored;
+  if (status == nullptr) status = &ignored;
+  const int fd = openRegularFile(path, status);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    close(fd);
+    *status = WholeFileStatus::kReadFailed;
+  }
+  return stream;
+}
+
+bool isRegularFile(const char* path) {
+  struct stat info;
+  return path != nullptr && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 namespace {
 
 // Reads up to size bytes from fd into out, retrying after signals; -1 on an error.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 enum class WholeFileStatus {
@@ -20,6 +21,13 @@ enum class WholeFileStatus {
 // Opens the regular file at path for reading, with the same refusals (kCannotOpen, kNotRegular,
 // kReadFailed into *status); the descriptor reads blocking from then on. -1 when refused.
 int openRegularFile(const char* path, WholeFileStatus* status);
+
+// openRegularFile as a stream for binary reading, which owns the file; nullptr when refused, or
+// (kReadFailed) when no stream could be made.
+std::FILE* openRegularStream(const char* path, WholeFileStatus* status);
+
+// Whether path names a regular file (symbolic links followed), found without opening it.
+bool isRegularFile(const char* path);
 
 // Reads the regular file at path, at most maxSize bytes, into out (replaced; empty on failure).
 WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out);

@@ -5,12 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "host/platform/whole_file.h"
 #include "tools/tm1-render/audio_io.h"
 
@@ -97,23 +91,6 @@ bool skip(std::FILE* file, uint64_t bytes, int64_t fileSize) {
   return seekTo(file, here + static_cast<int64_t>(bytes));
 }
 
-// A stream on a descriptor of openRegularFile, which then owns it.
-std::FILE* openStream(int fd) {
-#if defined(_WIN32)
-  return _fdopen(fd, "rb");
-#else
-  return fdopen(fd, "rb");
-#endif
-}
-
-void closeDescriptor(int fd) {
-#if defined(_WIN32)
-  _close(fd);
-#else
-  close(fd);
-#endif
-}
-
 struct WavLayout {
   int format = 0;
   int channels = 0;
@@ -186,16 +163,10 @@ AudioSource::~AudioSource() {
 bool AudioSource::openFile(const std::string& path, std::string& error) {
   // A pipe or device in the input's place is refused instead of waited on.
   WholeFileStatus status;
-  const int fd = openRegularFile(path.c_str(), &status);
-  if (fd < 0) {
+  std::FILE* opened = openRegularStream(path.c_str(), &status);
+  if (!opened) {
     error = status == WholeFileStatus::kNotRegular ? "audio file " + path + " is not a regular file"
                                                    : "cannot open audio file " + path;
-    return false;
-  }
-  std::FILE* opened = openStream(fd);
-  if (!opened) {
-    closeDescriptor(fd);
-    error = "cannot read audio file " + path;
     return false;
   }
   file = new AudioFileHandle;

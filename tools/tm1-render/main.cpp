@@ -1,11 +1,11 @@
 // tm1-render: an offline VST 2 host. Loads a plug-in through its entry point, sets its state,
 // prints what it reports, shows its editor and writes a snapshot of it, loads and saves banks and
 // renders audio through it at a given tempo, transport state, loop and MIDI input.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
+#include "host/platform/whole_file.h"
 #include "tools/host/fx_bank_file.h"
 #include "tools/host/plugin_host.h"
 #include "tools/tm1-render/info.h"
@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
       !renderFrames(options, rate, -1, frames, error))
     return fail(error, 2);
 
-  struct stat status;
-  if (stat(options.plugin.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  if (!isRegularFile(options.plugin.c_str()))
     return fail("plug-in file " + options.plugin + " does not exist");
 
   PluginHost host;

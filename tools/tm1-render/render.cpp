@@ -1,12 +1,11 @@
 #include "tools/tm1-render/render.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "host/platform/terminal.h"
 #include "tools/host/plugin_host.h"
 #include "tools/tm1-render/audio_io.h"
 #include "tools/tm1-render/block_player.h"
@@ -80,7 +79,7 @@ class PeakReport {
 
 class Progress {
  public:
-  explicit Progress(int64_t total) : total(total), shown(total > 0 && isatty(STDERR_FILENO)) {}
+  explicit Progress(int64_t total) : total(total), shown(total > 0 && errorStreamIsTerminal()) {}
   void update(int64_t done) {
     if (!shown) return;
     const int percent = static_cast<int>(done * 100 / total);

@@ -75,6 +75,26 @@ int openRegularFile(const char* path, WholeFileStatus* status) {
   return fd;
 }
 
+std::FILE* openRegularStream(const char* path, WholeFileStatus* status) {
+  WholeFileStatus ignored;
+  if (status == nullptr) status = &ignored;
+  const int fd = openRegularFile(path, status);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = _fdopen(fd, "rb");
+  if (stream == nullptr) {
+    _close(fd);
+    *status = WholeFileStatus::kReadFailed;
+  }
+  return stream;
+}
+
+bool isRegularFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
 WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
   out.clear();
   WholeFileStatus status;

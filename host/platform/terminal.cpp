@@ -1,0 +1,5 @@
+#include "host/platform/terminal.h"
+
+#include <unistd.h>
+
+bool errorStreamIsTerminal() { return isatty(STDERR_FILENO) == 1; }
