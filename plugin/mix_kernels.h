@@ -247,6 +247,7 @@ TM1_ALWAYS_INLINE void mixMovingLevels(const float* left, const float* right, fl
   const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
   const __m128 one = _mm_set1_ps(1.0f);
   PeakLanes peaks;
+  #pragma GCC unroll 2
   for (; i + 4 <= frames; i += 4) {
     const __m128 p = _mm_loadu_ps(powers + i);
     const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
