@@ -485,6 +485,13 @@ inline void GateEngine::endSteadyRun(double endPos, double endSong, float value,
   cachedLaneIndex = index;
 }
 
+// The bits of a float, for comparisons that tell -0 from 0.
+inline uint32_t bitsOf(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
 // Whether every lane index from first to last reads value (true when first > last). Along a
 // steady run the index only grows, so these are all the indices that its frames read.
 inline bool sameLaneValues(const float* lane, int first, int last, float value) {
@@ -516,8 +523,6 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   const int startFrames = runFrames;
   const bool still = startDistance == 0 || powers[startFrames] == 0;
   const float stillEnvelope = value + startDistance * powers[startFrames];
-  uint32_t stillBits;
-  std::memcpy(&stillBits, &stillEnvelope, sizeof stillBits);
   float distance = startDistance;
   int runAfter = startFrames + frames;  // the run's frames at the end of what is taken
   int levelsAfter = levelRunFrames + frames;  // the same for the levels' run (levels moving)
@@ -544,10 +549,7 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
         if (!still) break;
         d = stillEnvelope - value;
         r = 0;
-        const float e = value + d * powers[0];
-        uint32_t bits;
-        std::memcpy(&bits, &e, sizeof bits);
-        if (bits != stillBits) break;
+        if (bitsOf(value + d * powers[0]) != bitsOf(stillEnvelope)) break;
       }
       // Moving levels at the boundary: still moving, in the same run.
       if (!settled) {
@@ -719,7 +721,9 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
   while (remaining > 0) {
     int n = remaining < subBlockCountdown ? remaining : subBlockCountdown;
 
-    // MIDI events end a sub-block; those at this frame apply before it.
+    // MIDI events end a sub-block; those at this frame apply before it. toEvent: the frames
+    // from here to the next event still to come, or to the call's end.
+    int toEvent = remaining;
     if (const QueuedEvent* event = midiQueue.next()) {
       if (event->deltaFrames != -1) {
         if (event->deltaFrames <= pos) {
@@ -727,9 +731,10 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
           if (event->apply) event->apply(owner, *event);
           continue;
         }
-        if (event->deltaFrames - pos < n) n = event->deltaFrames - pos;
+        if (event->deltaFrames - pos < toEvent) toEvent = event->deltaFrames - pos;
       }
     }
+    if (toEvent < n) n = toEvent;
 
     Buffers io = call.at(pos);
     if (inPlace) {
@@ -751,13 +756,7 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
     // The common case in one pass, which may go on through the sub-blocks after this one up to
     // the next MIDI event; any other takes the general path.
     int done = 0;
-    if (kSeparate && fastPaths) {
-      int reach = remaining - n;
-      if (const QueuedEvent* event = midiQueue.next())
-        if (event->deltaFrames != -1 && event->deltaFrames - pos - n < reach)
-          reach = event->deltaFrames - pos - n;
-      done = steadySubBlock(io, n, reach, timeline, peaks);
-    }
+    if (kSeparate && fastPaths) done = steadySubBlock(io, n, toEvent - n, timeline, peaks);
     if (done == 0) {
       const bool flat = renderEnvelope(n, timeline);
       mixSubBlock(io, n, flat, kSeparate ? &peaks : nullptr);

@@ -4,10 +4,6 @@
 // Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/shared_value.h"
@@ -51,14 +47,7 @@ struct EnvelopeWriter {
       // The smoother env += (value - env) * coeff keeps the distance to value shrinking by the
       // factor a = 1 - coeff per frame: frame k of the run is value + distance * a^(k+1), each
       // frame on its own, so that no frame waits for the one before it.
-      int j = 0;
-#if defined(__SSE2__)
-      const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
-      for (; j < run; j += 4)
-        _mm_storeu_ps(o + j, _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(p + j))));
-#else
-      for (; j < run; ++j) o[j] = value + distance * p[j];
-#endif
+      kernels::writeRun(o, run, value, distance, p);
       env = o[run - 1];
     }
     frames += run;
