@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "host/gui/cgeometry.h"
@@ -41,9 +42,11 @@ inline Window makeHostWindow(Display* d, unsigned int w, unsigned int h) {
   return host;
 }
 
-// Sends a left-button press at (x, y) of window w, with the modifier state given (X11 masks), and
-// flushes it; returns what XSendEvent returned.
-inline Status sendPress(Display* d, Window w, int x, int y, unsigned int state = 0) {
+// Sends a press of the button (the left one unless given; 4 and 5 are the wheel's steps up and
+// down) at (x, y) of window w, with the modifier state given (X11 masks), and flushes it; returns
+// what XSendEvent returned.
+inline Status sendPress(Display* d, Window w, int x, int y, unsigned int state = 0,
+                        unsigned int button = Button1) {
   XEvent click = {};
   click.xbutton.type = ButtonPress;
   click.xbutton.display = d;
@@ -51,7 +54,7 @@ inline Status sendPress(Display* d, Window w, int x, int y, unsigned int state =
   click.xbutton.root = DefaultRootWindow(d);
   click.xbutton.x = x;
   click.xbutton.y = y;
-  click.xbutton.button = Button1;
+  click.xbutton.button = button;
   click.xbutton.state = state;
   click.xbutton.same_screen = True;
   const Status sent = XSendEvent(d, w, True, ButtonPressMask, &click);
@@ -120,5 +123,22 @@ struct XTestCalls {
   MotionFn motion = nullptr;
   QueryFn query = nullptr;
 };
+
+// A connection for a test that fakes the real pointer through xtest: nullptr, with the reason to
+// skip in why, when there is no X server or it lacks the XTest extension.
+inline Display* openPointerDisplay(const XTestCalls& xtest, const char*& why) {
+  const char* name = std::getenv("DISPLAY");
+  Display* d = name && *name ? openDisplay() : nullptr;
+  if (!d) {
+    why = "no X server";
+    return nullptr;
+  }
+  if (!xtest.usable(d)) {
+    XCloseDisplay(d);
+    why = "no XTest extension";
+    return nullptr;
+  }
+  return d;
+}
 
 }  // namespace tm1test

@@ -109,17 +109,7 @@ TEST(X11Controls, OptionMenuOpenedAndChosenWithClicks) {
 
 // A wheel step as the server reports it: a press of button 4 (up) or 5 (down) at (x, y).
 void sendWheel(Display* d, Window w, int x, int y, unsigned int button) {
-  XEvent ev = {};
-  ev.xbutton.type = ButtonPress;
-  ev.xbutton.display = d;
-  ev.xbutton.window = w;
-  ev.xbutton.root = DefaultRootWindow(d);
-  ev.xbutton.x = x;
-  ev.xbutton.y = y;
-  ev.xbutton.button = button;
-  ev.xbutton.same_screen = True;
-  XSendEvent(d, w, True, ButtonPressMask, &ev);
-  XFlush(d);
+  sendPress(d, w, x, y, 0, button);
 }
 
 TEST(X11Controls, WheelTurnsTheSliderUnderThePointer) {

@@ -122,15 +122,10 @@ float lowestOver(const std::vector<float>& out, double fromTick, double toTick) 
 }  // namespace
 
 TEST(EditorEndToEnd, DrawAGateRenderItSaveAndReloadTheBank) {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) GTEST_SKIP() << "no X server";
-  Display* d = tm1test::openDisplay();
-  if (!d) GTEST_SKIP() << "no X server";
   tm1test::XTestCalls xtest;
-  if (!xtest.usable(d)) {
-    XCloseDisplay(d);
-    GTEST_SKIP() << "no XTest extension";
-  }
+  const char* why = nullptr;
+  Display* d = tm1test::openPointerDisplay(xtest, why);
+  if (!d) GTEST_SKIP() << why;
   ScratchFolders folders;
 
   PluginHost host;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/stress_random.h"
 #include "tests/editor/pattern_editor_rig.h"
 
 using namespace editortest;
@@ -22,24 +23,7 @@ using namespace VSTGUI;
 
 namespace {
 
-struct Random {
-  uint64_t state;
-  explicit Random(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  float unit() { return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f); }
-};
-
-double stressSeconds() {
-  const char* text = std::getenv("TM1_STRESS_SECONDS");
-  const double value = text ? std::atof(text) : 0.0;
-  return value > 0 ? value : 1.0;
-}
+using tm1test::Random;
 
 // One random step of a user at the editor.
 void editorStep(PatternEditorRig& rig, Random& random) {
@@ -93,7 +77,7 @@ TEST(EditorThreads, EditingWhileTheEffectPlaysAndTheHostChangesEverything) {
     std::vector<float> l(2048), r(2048), ol(2048), orr(2048);
     while (!stop.load(std::memory_order_relaxed)) {
       const int frames = 32 + random.below(2000);
-      const float level = random.unit();
+      const float level = random.unitFloat();
       std::fill(l.begin(), l.begin() + frames, level);
       std::fill(r.begin(), r.begin() + frames, level);
       float* in[2] = {l.data(), r.data()};
@@ -115,7 +99,7 @@ TEST(EditorThreads, EditingWhileTheEffectPlaysAndTheHostChangesEverything) {
     while (!stop.load(std::memory_order_relaxed)) {
       switch (random.below(6)) {
         case 0:
-        case 1: fx.setParameter(random.below(9), random.unit()); break;
+        case 1: fx.setParameter(random.below(9), random.unitFloat()); break;
         case 2: fx.setParameter(0, static_cast<float>(random.below(16)) * myEditor::kPatternStep); break;
         case 3: fx.setProgram(random.below(16)); break;
         case 4: {
@@ -125,7 +109,7 @@ TEST(EditorThreads, EditingWhileTheEffectPlaysAndTheHostChangesEverything) {
               pattern.stepKind = static_cast<uint8_t>(random.below(2));
               pattern.stepCount = static_cast<uint8_t>(1 + random.below(12));
               pattern.nextLink = static_cast<uint8_t>(random.below(17));
-              for (float& v : pattern.lanes[0]) v = random.unit();
+              for (float& v : pattern.lanes[0]) v = random.unitFloat();
             }
           }
           fx.setChunk(bank.data(), kBankSize, false);
@@ -142,7 +126,8 @@ TEST(EditorThreads, EditingWhileTheEffectPlaysAndTheHostChangesEverything) {
   });
 
   Random random(3);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(stressSeconds());
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(tm1test::stressSeconds(1.0));
   long steps = 0;
   while (std::chrono::steady_clock::now() < end) {
     editorStep(rig, random);

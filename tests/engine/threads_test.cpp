@@ -18,6 +18,7 @@
 
 #include "plugin/program_record.h"
 #include "plugin/vstxsynth.h"
+#include "tests/common/stress_random.h"
 #include "tests/common/test_platform.h"
 
 namespace {
@@ -28,34 +29,7 @@ constexpr int kMaxBlock = 16384;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// A small fast generator; each thread owns one.
-struct Random {
-  uint64_t state;
-  explicit Random(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-  bool chance(int percent) { return below(100) < percent; }
-  void fill(unsigned char* bytes, size_t size) {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      const uint64_t word = next();
-      std::memcpy(bytes + i, &word, 8);
-    }
-    for (; i < size; ++i) bytes[i] = static_cast<unsigned char>(next());
-  }
-};
-
-double seconds(double fallback) {
-  const char* text = std::getenv("TM1_STRESS_SECONDS");
-  const double value = text ? std::atof(text) : 0.0;
-  return value > 0 ? value : fallback;
-}
+using tm1test::Random;
 
 // The host: its time information belongs to the audio thread, which alone asks for it.
 struct ThreadHost {
@@ -236,7 +210,7 @@ TEST(Threads, DamagedBankLoadedDuringPlaybackNeverReachesTheAudio) {
   std::thread audioThread([&] { audio.run(stop); });
 
   const std::vector<unsigned char> damaged = uniformBank(1e5f);
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds(2) / 2);
+  const auto end = Clock::now() + std::chrono::duration<double>(tm1test::stressSeconds(2) / 2);
   int loads = 0;
   while (Clock::now() < end && check.badBlocks.load() == 0) {
     effect->setChunk(const_cast<unsigned char*>(damaged.data()), kBankSize, false);
@@ -264,7 +238,7 @@ TEST(Threads, ProgramChunkDuringProgramChangesLandsInShape) {
     for (int p = 0; !stop.load(std::memory_order_relaxed); p = (p + 1) % kNumPrograms)
       effect->setProgram(p);
   });
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds(2) / 2);
+  const auto end = Clock::now() + std::chrono::duration<double>(tm1test::stressSeconds(2) / 2);
   for (int trial = 0; trial < 20000 && Clock::now() < end; ++trial)
     effect->setChunk(preset.data(), kProgramRecordSize, true);
   stop = true;
@@ -435,7 +409,7 @@ TEST(Threads, StressEveryHostCallAgainstProcessing) {
   std::thread threads[] = {std::thread([&] { audio.run(stop); }),
                            std::thread([&] { first.run(stop); }),
                            std::thread([&] { second.run(stop); })};
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds(2)));
+  std::this_thread::sleep_for(std::chrono::duration<double>(tm1test::stressSeconds(2)));
   stop = true;
   for (std::thread& thread : threads) thread.join();
   EXPECT_GT(check.blocks.load(), 0);
@@ -465,7 +439,7 @@ TEST(Threads, PatternRequestsDuringPlaybackAreNeverLost) {
       host.time.ppqPos += 64 * 2.0 / 400;  // 120 BPM: two quarters a second
     }
   });
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds(1.0));
+  const auto deadline = Clock::now() + std::chrono::duration<double>(tm1test::stressSeconds(1.0));
   int requests = 0, lost = 0;
   for (int k = 1; Clock::now() < deadline; k = 1 + k % 15, ++requests) {
     effect->setParameter(kPattern, k * 0.06666667f);

@@ -37,15 +37,10 @@ const CColor kOn = rgb(30, 30, 200);
 }  // namespace
 
 TEST(X11Editor, ClicksBecomeAutomationAndAutomationReachesThePixels) {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) GTEST_SKIP() << "no X server";
-  Display* d = tm1test::openDisplay();
-  if (!d) GTEST_SKIP() << "no X server";
   tm1test::XTestCalls xtest;
-  if (!xtest.usable(d)) {
-    XCloseDisplay(d);
-    GTEST_SKIP() << "no XTest extension";
-  }
+  const char* why = nullptr;
+  Display* d = tm1test::openPointerDisplay(xtest, why);
+  if (!d) GTEST_SKIP() << why;
 
   // The default skin where the plug-in looks: a background and an on/off button for Transport
   // (parameter 7, Play by default), off above on.
