@@ -93,14 +93,29 @@ int32_t SkinBuild::knob(SkinBuild& b) {
   return 1;
 }
 
-int32_t SkinBuild::onOff(SkinBuild& b) {
-  if (!b.needFrame()) return 0;
-  double x, y, id;
-  if (!b.in.number("x", x) || !b.in.number("y", y) || !b.in.id(id)) return 0;
-  CBitmap* bitmap = b.requiredBitmap("bitmap_handle");
-  if (!bitmap) return 0;
+namespace {
+
+// What an on/off button and a kick button read: the position, the id and a bitmap holding the
+// two states one above the other; the rectangle is the bitmap's width and half its height.
+// False when something is missing or wrong (already reported).
+bool twoStateButton(SkinBuild& b, CRect& size, double& id, CBitmap*& bitmap) {
+  if (!b.needFrame()) return false;
+  double x, y;
+  if (!b.in.number("x", x) || !b.in.number("y", y) || !b.in.id(id)) return false;
+  bitmap = b.requiredBitmap("bitmap_handle");
+  if (!bitmap) return false;
   const CCoord half = bitmap->getHeight() / 2;
-  const CRect size(whole(x), whole(y), whole(x + bitmap->getWidth()), whole(y + half));
+  size = CRect(whole(x), whole(y), whole(x + bitmap->getWidth()), whole(y + half));
+  return true;
+}
+
+}  // namespace
+
+int32_t SkinBuild::onOff(SkinBuild& b) {
+  CRect size;
+  double id;
+  CBitmap* bitmap;
+  if (!twoStateButton(b, size, id, bitmap)) return 0;
   COnOffButton* button = new COnOffButton(size, b.listener(), whole(id), bitmap);
   b.placeValueControl(button);
   return 1;
@@ -134,14 +149,12 @@ int32_t SkinBuild::verticalSwitch(SkinBuild& b) { return buildSwitch<CVerticalSw
 int32_t SkinBuild::horizontalSwitch(SkinBuild& b) { return buildSwitch<CHorizontalSwitch>(b); }
 
 int32_t SkinBuild::kick(SkinBuild& b) {
-  if (!b.needFrame()) return 0;
-  double x, y, id;
-  if (!b.in.number("x", x) || !b.in.number("y", y) || !b.in.id(id)) return 0;
-  CBitmap* bitmap = b.requiredBitmap("bitmap_handle");
-  if (!bitmap) return 0;
-  const CCoord half = bitmap->getHeight() / 2;
-  const CRect size(whole(x), whole(y), whole(x + bitmap->getWidth()), whole(y + half));
-  CKickButton* button = new CKickButton(size, b.listener(), whole(id), half, bitmap, CPoint(0, 0));
+  CRect size;
+  double id;
+  CBitmap* bitmap;
+  if (!twoStateButton(b, size, id, bitmap)) return 0;
+  CKickButton* button = new CKickButton(size, b.listener(), whole(id), bitmap->getHeight() / 2,
+                                        bitmap, CPoint(0, 0));
   b.transparencySwitch(button);
   b.addToFrame(button);
   return 1;

@@ -45,17 +45,27 @@ bool defineItem(const char* item, size_t length, SymbolTable& constants, double&
   return true;
 }
 
+// The attribute's text; nullptr when it is missing, with status kSkinValueMissing for an
+// optional one and kSkinValueFailed (reported) for one the element needs.
+const char* attributeText(const char* objectName, const char* attributeName,
+                          const SkinAttributes& attributes, bool optional, int32_t& status) {
+  const char* value = attributes.find(attributeName);
+  if (value) return value;
+  status = kSkinValueMissing;
+  if (optional) return nullptr;
+  reportTag("Missing tag %s for object %s", attributeName, objectName);
+  status = kSkinValueFailed;
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t getSkinValue(const char* objectName, const char* attributeName,
                      const SkinAttributes& attributes, bool optional, char* out,
                      SkinContext& context) {
-  const char* value = attributes.find(attributeName);
-  if (!value) {
-    if (optional) return kSkinValueMissing;
-    reportTag("Missing tag %s for object %s", attributeName, objectName);
-    return kSkinValueFailed;
-  }
+  int32_t status;
+  const char* value = attributeText(objectName, attributeName, attributes, optional, status);
+  if (!value) return status;
   std::snprintf(out, 256, "%s", value);
   return kSkinValueFound;
 }
@@ -63,12 +73,9 @@ int32_t getSkinValue(const char* objectName, const char* attributeName,
 int32_t getSkinValue(const char* objectName, const char* attributeName,
                      const SkinAttributes& attributes, bool optional, double& out,
                      SkinContext& context) {
-  const char* value = attributes.find(attributeName);
-  if (!value) {
-    if (optional) return kSkinValueMissing;
-    reportTag("Missing tag %s for object %s", attributeName, objectName);
-    return kSkinValueFailed;
-  }
+  int32_t status;
+  const char* value = attributeText(objectName, attributeName, attributes, optional, status);
+  if (!value) return status;
   int position = 0;
   double result = 0;
   if (!evaluateStatement(context.constants, value, position, result)) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -23,6 +25,19 @@ constexpr int kMaxBlock = 9122;
 // leaves room for any smoothing overshoot. Every gate value from outside is brought into 0..1
 // before the engine plays it, so no stored bank may go beyond this.
 constexpr float kBound = 16.0f;
+
+// A fuzz input cut in two: four head bytes that choose what is done (0 where the input is
+// shorter) and the body that it is done with.
+struct HeadAndBody {
+  uint8_t head[4];
+  const uint8_t* body;
+  size_t bodySize;
+};
+inline HeadAndBody splitInput(const uint8_t* data, size_t size) {
+  HeadAndBody parts{{}, data + (size < 4 ? size : 4), size < 4 ? 0 : size - 4};
+  std::memcpy(parts.head, data, size < 4 ? size : 4);
+  return parts;
+}
 
 // The host's time info; the targets move it between blocks.
 inline VstTimeInfo hostTime;

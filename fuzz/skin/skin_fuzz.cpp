@@ -226,10 +226,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t head[4] = {};
-  std::memcpy(head, data, size < 4 ? size : 4);
-  const uint8_t* body = data + (size < 4 ? size : 4);
-  const size_t bodySize = size < 4 ? 0 : size - 4;
+  const auto [head, body, bodySize] = fuzzrig::splitInput(data, size);
   writeSkin(body, bodySize);
   gCaptions.clear();
   gAutomations = 0;

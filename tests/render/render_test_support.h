@@ -54,20 +54,9 @@ inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-class RenderRunTest : public ::testing::Test {
+class RenderRunTest : public tm1test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tm1-render-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-
-  std::string path(const std::string& name) const { return dir + "/" + name; }
+  RenderRunTest() : ScratchFolderTest("tm1-render-test") {}
 
   // Runs tm1-render with the arguments and extra environment entries ("NAME=value"); standard
   // input is empty and both outputs go to files, so that neither is a terminal.
@@ -89,7 +78,6 @@ class RenderRunTest : public ::testing::Test {
     return tm1test::runProgram(run);
   }
 
-  std::string dir;
   std::chrono::seconds timeLimit{120};
 };
 

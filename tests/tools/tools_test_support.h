@@ -55,19 +55,9 @@ inline void copyShippedSkins(const std::string& skinsFolder) {
                             std::filesystem::copy_options::overwrite_existing);
 }
 
-class ToolRunTest : public ::testing::Test {
+class ToolRunTest : public tm1test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = envOr("TMPDIR", "/tmp") + "/tm1-tools-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-
-  std::string path(const std::string& name) const { return dir + "/" + name; }
+  ToolRunTest() : ScratchFolderTest("tm1-tools-test") {}
   std::string makeFolder(const std::string& name) const {
     std::filesystem::create_directories(path(name));
     return path(name);
@@ -100,8 +90,6 @@ class ToolRunTest : public ::testing::Test {
     std::filesystem::remove(run.errPath);
     return result;
   }
-
-  std::string dir;
 };
 
 }  // namespace tm1tools

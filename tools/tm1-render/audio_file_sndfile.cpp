@@ -83,11 +83,7 @@ bool AudioSink::open(const std::string& path, int channels, double sampleRate, s
 
 bool AudioSink::write(const float* const* channels, int count) {
   if (!file) return false;
-  interleaved.resize(static_cast<size_t>(count) * channelCount);
-  for (int i = 0; i < count; ++i)
-    for (int c = 0; c < channelCount; ++c)
-      interleaved[static_cast<size_t>(i) * channelCount + c] = channels[c][i];
-  return sf_writef_float(file->file, interleaved.data(), count) == count;
+  return sf_writef_float(file->file, interleave(channels, count), count) == count;
 }
 
 bool AudioSink::close() {

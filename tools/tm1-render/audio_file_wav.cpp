@@ -256,12 +256,8 @@ bool AudioSink::open(const std::string& path, int channels, double sampleRate, s
 
 bool AudioSink::write(const float* const* channels, int count) {
   if (!file) return false;
-  interleaved.resize(static_cast<size_t>(count) * channelCount);
-  for (int i = 0; i < count; ++i)
-    for (int c = 0; c < channelCount; ++c)
-      interleaved[static_cast<size_t>(i) * channelCount + c] = channels[c][i];
   // Little-endian float samples, as the machine holds them.
-  const size_t written = std::fwrite(interleaved.data(), sizeof(float) * channelCount,
+  const size_t written = std::fwrite(interleave(channels, count), sizeof(float) * channelCount,
                                      static_cast<size_t>(count), file->file);
   file->framesWritten += static_cast<int64_t>(written);
   if (written != static_cast<size_t>(count)) file->failed = true;

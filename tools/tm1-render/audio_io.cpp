@@ -69,3 +69,11 @@ void AudioSource::read(float* const* channels, int channelCount, int count) {
   }
   position += count;
 }
+
+const float* AudioSink::interleave(const float* const* channels, int count) {
+  interleaved.resize(static_cast<size_t>(count) * channelCount);
+  for (int i = 0; i < count; ++i)
+    for (int c = 0; c < channelCount; ++c)
+      interleaved[static_cast<size_t>(i) * channelCount + c] = channels[c][i];
+  return interleaved.data();
+}

@@ -58,6 +58,9 @@ class AudioSink {
   bool close();
 
  private:
+  // count frames of every channel into interleaved, frame by frame; answers its data.
+  const float* interleave(const float* const* channels, int count);
+
   AudioFileHandle* file = nullptr;
   int channelCount = 0;
   std::vector<float> interleaved;
