@@ -206,6 +206,7 @@ void CDrawingControl::mouse(CDrawContext* pContext, CPoint& where, long buttons)
   // gives a number).
   const float dragSpan = size.height() > 1 ? static_cast<float>(size.height() - 1) : 1.f;
   CPoint previousPoint = where;
+  if (strokeListener) strokeListener->strokeBegins(this);
   trackDrag(pContext, where, buttons, [&](const CPoint& point, long held) {
     if (point == previousPoint) return;
     const int column = clampColumn(point.h - size.left);
@@ -218,6 +219,7 @@ void CDrawingControl::mouse(CDrawContext* pContext, CPoint& where, long buttons)
     drawViewNow(this, pContext);
     previousPoint = point;
   });
+  if (strokeListener) strokeListener->strokeEnds(this);
 }
 
 void CDrawingControl::strokeStep(PatternRecord& pattern, int strokeLane, const float* snapshot,

@@ -23,6 +23,8 @@
 
 #include <atomic>
 
+#include "editor/cdrawingcontrol.h"
+#include "editor/edit_history.h"
 #include "editor/lane_operations.h"
 #include "skin/xml_gui_editor.h"
 
@@ -30,7 +32,7 @@ class CDrawingControl;
 class CDisplay;
 class VstXSynth;
 
-class myEditor : public xmlGuiEditor {
+class myEditor : public xmlGuiEditor, private CDrawingControl::StrokeListener {
  public:
   // The control ids of the pattern editor.
   enum : long {
@@ -50,6 +52,8 @@ class myEditor : public xmlGuiEditor {
     kNextPatternSelector = 2069,
     kFollowSwitch = 2070,
     kApplyOperation = 2071,
+    kUndo = 2072,
+    kRedo = 2073,
   };
   static constexpr long kFirstLaneView = 4096;  // ids 4096..4098: lanes 0..2
   static constexpr int kMeterCount = 6;
@@ -83,6 +87,23 @@ class myEditor : public xmlGuiEditor {
   void requestPatternViewRefresh() { patternViewRefresh.store(true, std::memory_order_relaxed); }
   void requestNextPatternRefresh() { nextPatternRefresh.store(true, std::memory_order_relaxed); }
   bool patternViewRefreshRequested() const { return patternViewRefresh.load(); }
+  // From the effect, on any thread: the records the undo history refers to were replaced (a
+  // program change, a chunk, the default bank); the history empties before its next use.
+  void requestHistoryClear() { historyEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+  // Undo and redo of the editor's pattern edits (also reached through the controls 2072 and
+  // 2073 and the keys Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y). False when there was nothing to undo or
+  // redo (or an edit is going on).
+  bool undo() { return undoRedo(true); }
+  bool redo() { return undoRedo(false); }
+  const editor::EditHistory& getHistory() const { return history; }
+  // Keys from the host (effEditKeyDown) or the window: the undo and redo keys are taken here,
+  // every other key goes to the base.
+  bool onKeyDown(VstKeyCode& keyCode) override;
+  bool onKeyUp(VstKeyCode& keyCode) override;
+  // The key's command: 1 undo, 2 redo, 0 none. character: lower case; modifier: the VST bits
+  // (Shift 1, Alternate 2, Control 8, and 4, which some hosts send for Control).
+  static int keyCommand(int character, int modifier);
   bool nextPatternRefreshRequested() const { return nextPatternRefresh.load(); }
 
   int getCurrentPattern() const { return currentPattern; }
@@ -114,6 +135,12 @@ class myEditor : public xmlGuiEditor {
   void selectPattern(float value, VSTGUI::CDrawContext* pContext);
   void chooseNextPattern(float value, VSTGUI::CDrawContext* pContext);
   void drawNow(VSTGUI::CControl* control, VSTGUI::CDrawContext* pContext);
+  // The header controls show the current pattern's header (after an undo or redo).
+  void showPatternHeader();
+  bool undoRedo(bool undoing);
+  unsigned epoch() const { return historyEpoch.load(std::memory_order_relaxed); }
+  void strokeBegins(CDrawingControl* view) override;
+  void strokeEnds(CDrawingControl* view) override;
 
   VstXSynth* engine;
   int currentPattern = 0;
@@ -132,4 +159,7 @@ class myEditor : public xmlGuiEditor {
   std::atomic<bool> patternViewRefresh{true};
   std::atomic<bool> nextPatternRefresh{false};
   editor::LaneClipboard clipboard;
+  // Lives with the editor, so with the effect: closing the window keeps it.
+  editor::EditHistory history;
+  std::atomic<unsigned> historyEpoch{0};
 };

@@ -255,6 +255,11 @@ bool CFrame::onWheel(CDrawContext* pContext, const CPoint& where, float distance
 
 void CFrame::windowWheel(const CPoint& where, float distance) { onWheel(backContext, where, distance); }
 
+// Keys go to the editor, as the host's effEditKeyDown and effEditKeyUp do.
+void CFrame::windowKey(bool down, int character, int virtualKey, int modifiers) {
+  if (pEditor) pEditor->onFrameKey(down, character, virtualKey, modifiers);
+}
+
 bool CFrame::getCurrentLocation(CPoint& where) {
   if (window) return window->mouseLocation(where);
   if (input) {

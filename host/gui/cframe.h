@@ -101,6 +101,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   void windowExposed(const CRect& area) override;
   void windowMouseDown(const CPoint& where, long buttons) override;
   void windowWheel(const CPoint& where, float distance) override;
+  void windowKey(bool down, int character, int virtualKey, int modifiers) override;
   void present();
   void drawBackground(const CRect& area);
 

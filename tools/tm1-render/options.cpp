@@ -1,5 +1,6 @@
 #include "tools/tm1-render/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,35 @@ bool split(const std::string& text, char separator, std::string& left, std::stri
   left = text.substr(0, at);
   right = text.substr(at + 1);
   return true;
+}
+
+// "ctrl+shift+z,ctrl+y": keys with modifiers (shift, alt, ctrl), a letter or digit each.
+bool parseKeys(const std::string& text, std::vector<KeyStroke>& keys) {
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::string one, after;
+    if (!split(rest, ',', one, after)) {
+      one = rest;
+      after.clear();
+    }
+    KeyStroke stroke;
+    for (std::string left = one; !left.empty();) {
+      std::string part, tail;
+      if (!split(left, '+', part, tail)) part = left;
+      left = tail;
+      if (part == "shift") stroke.modifiers |= 1;
+      else if (part == "alt") stroke.modifiers |= 2;
+      else if (part == "ctrl") stroke.modifiers |= 8;
+      else if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])) &&
+               tail.empty())
+        stroke.character = std::tolower(static_cast<unsigned char>(part[0]));
+      else return false;
+    }
+    if (!stroke.character) return false;
+    keys.push_back(stroke);
+    rest = after;
+  }
+  return !keys.empty();
 }
 
 // "X,Y" with both whole numbers from 0 to 16383 (a point of a window).
@@ -71,6 +101,10 @@ const char* usageText() {
          "  --idle N             idle calls after opening and after the input (default 10)\n"
          "  --click X,Y          press and release the left button at X,Y; repeatable\n"
          "  --drag X1,Y1:X2,Y2   press at X1,Y1, move to X2,Y2, release; repeatable\n"
+         "  --key KEYS           type keys into the editor's window (XTest, keyboard focus on\n"
+         "                       it), e.g. ctrl+z or ctrl+shift+z,ctrl+y; repeatable, played\n"
+         "                       in order with the pointer input\n"
+         "  --host-key KEYS      the same keys through effEditKeyDown and effEditKeyUp\n"
          "  --snapshot-playing   play while the editor is open, as a host does: before every\n"
          "                       idle call, the blocks that bring the played audio to 33 ms\n"
          "                       per idle call so far (in whole --block blocks), with the input,\n"
@@ -193,6 +227,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.pointer.push_back(action);
+    } else if (name == "--key" || name == "--host-key") {
+      if (!value(text)) return false;
+      PointerAction action;
+      action.kind = name == "--key" ? PointerAction::key : PointerAction::hostKey;
+      if (!parseKeys(text, action.keys)) {
+        error = name + ": '" + text + "' is not keys like ctrl+z or ctrl+shift+z,ctrl+y";
+        return false;
+      }
+      options.pointer.push_back(action);
     } else if (name == "--in") {
       if (!value(options.inFile)) return false;
     } else if (name == "--signal") {
@@ -300,7 +343,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (options.snapshot.empty() &&
       (options.idlesGiven || !options.pointer.empty() || options.snapshotPlaying)) {
-    error = "--idle, --click, --drag and --snapshot-playing need --snapshot";
+    error = "--idle, --click, --drag, --key, --host-key and --snapshot-playing need --snapshot";
     return false;
   }
   if (!options.inFile.empty() && options.signal != Signal::none) {

@@ -27,11 +27,22 @@ struct TimedChange {
 
 enum class Signal { none, tone, noise, dc };
 
+// A key typed with modifiers held: the character (lower case) and the plug-in interface's
+// modifier bits (Shift 1, Alternate 2, Control 8).
+struct KeyStroke {
+  int character = 0;
+  int modifiers = 0;
+};
+
 // A press of the left button at (x1, y1) of the editor window, released there (a click) or after
-// a move to (x2, y2) (a drag).
+// a move to (x2, y2) (a drag); or keys typed into the editor's window through XTest (key) or
+// handed to the plug-in with effEditKeyDown and effEditKeyUp (hostKey).
 struct PointerAction {
+  enum Kind { pointer, key, hostKey };
+  Kind kind = pointer;
   bool drag = false;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::vector<KeyStroke> keys;
 };
 
 struct Options {

@@ -4,6 +4,11 @@ PointerScript::PointerScript(const std::vector<PointerAction>& actions, Clock::d
                              int dragSteps)
     : gap(gap) {
   for (const PointerAction& a : actions) {
+    if (a.kind == PointerAction::key || a.kind == PointerAction::hostKey) {
+      for (const KeyStroke& stroke : a.keys)
+        queue.push_back({a.kind == PointerAction::key ? Step::key : Step::hostKey, 0, 0, stroke});
+      continue;
+    }
     queue.push_back({Step::move, a.x1, a.y1});
     queue.push_back({Step::press});
     if (a.drag) {
@@ -15,14 +20,20 @@ PointerScript::PointerScript(const std::vector<PointerAction>& actions, Clock::d
   }
 }
 
-bool PointerScript::pump(EditorWindow& window, Clock::time_point now) {
+bool PointerScript::pump(EditorWindow& window, Clock::time_point now, bool inHostIdle) {
   if (finished()) return false;
   if (next > 0 && now - playedAt < gap) return false;
+  if (queue[next].kind == Step::hostKey && !inHostIdle) return false;
   const Step& step = queue[next++];
   playedAt = now;
-  if (step.kind == Step::move)
-    window.movePointer(step.x, step.y);
-  else
-    window.setButton(step.kind == Step::press);
+  switch (step.kind) {
+    case Step::move: window.movePointer(step.x, step.y); break;
+    case Step::press:
+    case Step::release: window.setButton(step.kind == Step::press); break;
+    case Step::key: window.typeKey(step.stroke.character, step.stroke.modifiers); break;
+    case Step::hostKey:
+      if (hostKey) hostKey(step.stroke);
+      break;
+  }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "host/platform/editor_window.h"
@@ -18,8 +19,9 @@ class PointerScript {
   using Clock = std::chrono::steady_clock;
 
   struct Step {
-    enum Kind { move, press, release } kind;
+    enum Kind { move, press, release, key, hostKey } kind;
     int x = 0, y = 0;  // for a move
+    KeyStroke stroke = {};  // for a key
   };
 
   // Steps at least gap apart; a drag is moved in dragSteps equal parts from its start to its end.
@@ -30,7 +32,10 @@ class PointerScript {
   // Plays the next step on window when gap has passed since the one before (the first at once),
   // and at most one step a call, so that the editor gets at least one pass between two steps.
   // True when it played one.
-  bool pump(EditorWindow& window, Clock::time_point now);
+  // A host key is played only when inHostIdle (not from inside a mouse loop's audioMasterIdle),
+  // through hostKey.
+  bool pump(EditorWindow& window, Clock::time_point now, bool inHostIdle = true);
+  std::function<void(const KeyStroke&)> hostKey;
 
  private:
   std::vector<Step> queue;

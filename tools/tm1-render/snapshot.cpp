@@ -57,7 +57,12 @@ class EditorSession {
         playback(playback),
         script(actions, kStepGap, kDragSteps),
         watchdog(kStuckLimit) {
-    host.onMasterIdle = [this] { pump(); };
+    host.onMasterIdle = [this] { pump(false); };
+    // effEditKeyDown: index the character, value the virtual key (0), opt the modifier bits.
+    script.hostKey = [&host](const KeyStroke& key) {
+      host.dispatch(effEditKeyDown, key.character, 0, nullptr, static_cast<float>(key.modifiers));
+      host.dispatch(effEditKeyUp, key.character, 0, nullptr, static_cast<float>(key.modifiers));
+    };
   }
   ~EditorSession() { host.onMasterIdle = nullptr; }
   EditorSession(const EditorSession&) = delete;
@@ -71,8 +76,8 @@ class EditorSession {
   }
 
  private:
-  void pump() {
-    if (script.pump(window, PointerScript::Clock::now())) watchdog.feed();
+  void pump(bool inHostIdle = true) {
+    if (script.pump(window, PointerScript::Clock::now(), inHostIdle)) watchdog.feed();
   }
   void idleOnce() {
     if (playback) playback->playIdlePeriod();
