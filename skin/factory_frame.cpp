@@ -36,15 +36,18 @@ int32_t SkinBuild::background(SkinBuild& b) {
   b.editor.skinBackground = bitmap;
   const short width = static_cast<short>(bitmap->getWidth());
   const short height = static_cast<short>(bitmap->getHeight());
+  const int scale = b.editor.scale;
   if (b.in.context.backgroundOnly) {
+    // The window: the skin's size times the editor's scale.
     b.editor.rect.top = 0;
     b.editor.rect.left = 0;
-    b.editor.rect.bottom = height;
-    b.editor.rect.right = width;
+    b.editor.rect.bottom = static_cast<short>(height * scale);
+    b.editor.rect.right = static_cast<short>(width * scale);
     return 1;
   }
   if (!b.editor.frame) {
-    b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow, &b.editor);
+    b.editor.frame =
+        new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow, &b.editor, scale);
   }
   b.editor.frame->setBackground(bitmap);
   return 1;

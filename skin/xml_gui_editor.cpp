@@ -13,6 +13,7 @@
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffect.h"
 #include "skin/same_name.h"
+#include "skin/editor_scale.h"
 #include "skin/skin_build.h"
 #include "skin/skin_locator.h"
 
@@ -50,6 +51,8 @@ xmlGuiEditor::xmlGuiEditor(AudioEffect* effect)
   }();
   (void)keyedOnGreen;
   lockSwitch = 0;
+  // The window size follows from the skin and the scale, both read now.
+  scale = readEditorScale();
   loadSkin(nullptr, true);
 }
 

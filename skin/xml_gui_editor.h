@@ -72,6 +72,8 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
   explicit xmlGuiEditor(AudioEffect* effect);
   ~xmlGuiEditor() override;
 
+  // 1, or 2 for a HiDPI window twice the skin's size (skin/editor_scale.h).
+  int getScale() const { return scale; }
   // Builds the frame and every control of the skin in the host's window. True when the document
   // was read and has its GUI element, whatever happened to single elements.
   bool open(void* ptr) override;
@@ -177,6 +179,8 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
 
  private:
   friend struct SkinBuild;  // the control factory fills the lists above
+  // The scale the window was made for (read at construction): the frame is built at it.
+  int scale = 1;
 
   // The thread that constructed, opened or last idled the editor.
   std::atomic<std::thread::id> editorThread;

@@ -18,11 +18,14 @@ class CFrame : public CView, private PlatformWindowEvents {
  public:
   // A frame of size (its left and top give its place in the parent window). pSystemWindow is the
   // host's window (null: no window), pEditor the editor that owns the frame (may be null).
-  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
+  // scale 2 makes a HiDPI frame: its back buffer and window are twice its size in each direction
+  // (see CDrawContext), and window positions are halved before views see them.
+  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor, int scale = 1);
   // Tells every view it is removed, drops them (deleting those that nobody else holds) and
   // closes the window.
   ~CFrame() override;
 
+  int getScale() const { return scale; }
   // Whether the frame's window exists (always false without a parent window).
   bool isOpen() const { return window != nullptr; }
   // The host's window handed at creation.
@@ -103,6 +106,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   void windowWheel(const CPoint& where, float distance) override;
   void windowKey(bool down, int character, int virtualKey, int modifiers) override;
   void present();
+  CPoint fromWindow(const CPoint& where) const;
   void drawBackground(const CRect& area);
 
   void* pSystemWindow;
@@ -115,6 +119,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   CDrawContext* backContext = nullptr;
   PlatformWindow* window = nullptr;
   bool needsFullDraw = true;
+  int scale = 1;
   bool inIdle = false;
   bool inMouse = false;
 };

@@ -60,15 +60,15 @@ TEST_F(SnapshotUndo, AStrokeAndARandomOperationUndoneAndRedoneBitForBit) {
 
   ASSERT_FALSE(bank(base).empty());
   // The stroke is in the bank and heard: half a bar at half gain where the base is silent.
-  EXPECT_NE(bank(stroke), bank(base));
-  EXPECT_NE(audio(stroke), audio(base));
+  EXPECT_TRUE(bank(stroke) != bank(base));
+  EXPECT_TRUE(audio(stroke) != audio(base));
   // Undone: the bank as before the stroke, byte for byte, and the same audio; redone: as after.
-  EXPECT_EQ(bank(undone), bank(base));
-  EXPECT_EQ(audio(undone), audio(base));
-  EXPECT_EQ(bank(hostUndone), bank(base));
-  EXPECT_EQ(bank(redone), bank(stroke));
-  EXPECT_EQ(audio(redone), audio(stroke));
-  EXPECT_EQ(bank(keyRedone), bank(stroke));
+  EXPECT_TRUE(bank(undone) == bank(base));
+  EXPECT_TRUE(audio(undone) == audio(base));
+  EXPECT_TRUE(bank(hostUndone) == bank(base));
+  EXPECT_TRUE(bank(redone) == bank(stroke));
+  EXPECT_TRUE(audio(redone) == audio(stroke));
+  EXPECT_TRUE(bank(keyRedone) == bank(stroke));
 
   // Random steps applied, undone with the UNDO button, redone with the REDO button.
   const std::vector<std::string> random = {"--click", kOperationMenu, "--click", kRandomSteps,
@@ -81,12 +81,12 @@ TEST_F(SnapshotUndo, AStrokeAndARandomOperationUndoneAndRedoneBitForBit) {
   const std::string randomUndone = edit("random-undone", with({"--click", kUndoButton}));
   const std::string randomRedone =
       edit("random-redone", with({"--click", kUndoButton, "--click", kRedoButton}));
-  EXPECT_NE(bank(applied), bank(base));
-  EXPECT_NE(audio(applied), audio(base));
-  EXPECT_EQ(bank(randomUndone), bank(base));
-  EXPECT_EQ(audio(randomUndone), audio(base));
-  EXPECT_EQ(bank(randomRedone), bank(applied));
-  EXPECT_EQ(audio(randomRedone), audio(applied));
+  EXPECT_TRUE(bank(applied) != bank(base));
+  EXPECT_TRUE(audio(applied) != audio(base));
+  EXPECT_TRUE(bank(randomUndone) == bank(base));
+  EXPECT_TRUE(audio(randomUndone) == audio(base));
+  EXPECT_TRUE(bank(randomRedone) == bank(applied));
+  EXPECT_TRUE(audio(randomRedone) == audio(applied));
 
   // The lane view shows the undo: the stroke's line is gone from the picture.
   Picture drawn = readPng(path("stroke.png")), back = readPng(path("undone.png")),
