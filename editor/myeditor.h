@@ -26,13 +26,16 @@
 #include "editor/cdrawingcontrol.h"
 #include "editor/edit_history.h"
 #include "editor/lane_operations.h"
+#include "plugin/effect_editor.h"
 #include "skin/xml_gui_editor.h"
 
 class CDrawingControl;
 class CDisplay;
 class VstXSynth;
 
-class myEditor : public xmlGuiEditor, private CDrawingControl::StrokeListener {
+class myEditor : public xmlGuiEditor,
+                 public EffectEditor,
+                 private CDrawingControl::StrokeListener {
  public:
   // The control ids of the pattern editor.
   enum : long {
@@ -82,14 +85,22 @@ class myEditor : public xmlGuiEditor, private CDrawingControl::StrokeListener {
   int32_t createSkinElement(const char* name, SkinAttributes& attributes,
                             SkinContext& context) override;
 
-  // From the effect, on any thread: repaint the lane view at the next idle (after a program
-  // change or a change of parameter 0); reload the next-pattern selector (after a program change).
-  void requestPatternViewRefresh() { patternViewRefresh.store(true, std::memory_order_relaxed); }
-  void requestNextPatternRefresh() { nextPatternRefresh.store(true, std::memory_order_relaxed); }
+  // ---- From the effect (EffectEditor), on any thread ----
+  // The base's controls follow a parameter or a program.
+  void parameterChanged(VstInt32 index, float value) override {
+    xmlGuiEditor::parameterChanged(index, value);
+  }
+  void programChanged(float patternValue) override { xmlGuiEditor::programChanged(patternValue); }
+  // Taken by the next idle: the lane view repainted, the next-pattern selector reloaded.
+  void requestPatternViewRefresh() override {
+    patternViewRefresh.store(true, std::memory_order_relaxed);
+  }
+  void requestNextPatternRefresh() override {
+    nextPatternRefresh.store(true, std::memory_order_relaxed);
+  }
+  // The undo history empties before its next use.
+  void requestHistoryClear() override { historyEpoch.fetch_add(1, std::memory_order_relaxed); }
   bool patternViewRefreshRequested() const { return patternViewRefresh.load(); }
-  // From the effect, on any thread: the records the undo history refers to were replaced (a
-  // program change, a chunk, the default bank); the history empties before its next use.
-  void requestHistoryClear() { historyEpoch.fetch_add(1, std::memory_order_relaxed); }
 
   // Undo and redo of the editor's pattern edits (also reached through the controls 2072 and
   // 2073 and the keys Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y). False when there was nothing to undo or
