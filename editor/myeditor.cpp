@@ -39,6 +39,7 @@ myEditor::myEditor(VstXSynth* effect) : xmlGuiEditor(effect), engine(effect) {
 myEditor::~myEditor() {}
 
 bool myEditor::open(void* ptr) {
+  heldModifiers = 0;  // a key-up missed while closed
   for (CVuMeter*& meter : meters) meter = nullptr;
   forgetControls();
   const bool ok = xmlGuiEditor::open(ptr);
@@ -398,9 +399,29 @@ int myEditor::keyCommand(int character, int modifier) {
   return 0;
 }
 
+namespace {
+
+// The modifier bit of a modifier key's own virtual key (Shift 54, Control 55, Alternate 56), or 0.
+int modifierOfKey(unsigned char virtualKey) {
+  switch (virtualKey) {
+    case 54: return 1;
+    case 55: return 8;
+    case 56: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Some hosts (Ardour) send the modifier keys as keys of their own and the letter without
+// modifier bits: the modifiers held are kept from their key-down to their key-up.
 bool myEditor::onKeyDown(VstKeyCode& keyCode) {
   if (!frame) return false;
-  if (const int command = keyCommand(keyCode.character, keyCode.modifier)) {
+  if (const int bit = modifierOfKey(keyCode.virt)) {
+    heldModifiers |= bit;
+    return xmlGuiEditor::onKeyDown(keyCode);
+  }
+  if (const int command = keyCommand(keyCode.character, keyCode.modifier | heldModifiers)) {
     undoRedo(command == 1);
     return true;  // taken, even with nothing to undo: the host must not act on it too
   }
@@ -408,7 +429,8 @@ bool myEditor::onKeyDown(VstKeyCode& keyCode) {
 }
 
 bool myEditor::onKeyUp(VstKeyCode& keyCode) {
-  if (frame && keyCommand(keyCode.character, keyCode.modifier)) return true;
+  if (const int bit = modifierOfKey(keyCode.virt)) heldModifiers &= ~bit;
+  if (frame && keyCommand(keyCode.character, keyCode.modifier | heldModifiers)) return true;
   return xmlGuiEditor::onKeyUp(keyCode);
 }
 

@@ -173,4 +173,5 @@ class myEditor : public xmlGuiEditor,
   // Lives with the editor, so with the effect: closing the window keeps it.
   editor::EditHistory history;
   std::atomic<unsigned> historyEpoch{0};
+  int heldModifiers = 0;  // modifier keys down, from their own key events
 };

@@ -204,6 +204,14 @@ TEST(EditHistory, KeysFromTheHost) {
     EXPECT_EQ(key(rig, c.character, c.modifiers) != 0, c.taken) << c.character << c.modifiers;
     EXPECT_EQ(programBytes(rig), *c.result) << c.character << " " << c.modifiers;
   }
+  // A host that sends Control as a key of its own (virtual key 55) and the letter without bits.
+  dispatch(rig, effEditKeyDown, 0, 55);
+  EXPECT_EQ(key(rig, 'z', 0), 1);
+  EXPECT_EQ(programBytes(rig), before);
+  dispatch(rig, effEditKeyUp, 0, 55);
+  EXPECT_EQ(key(rig, 'y', 0), 0);
+  EXPECT_EQ(programBytes(rig), before);
+  key(rig, 'y', 8);
   // With the window closed the editor takes no keys.
   rig.close();
   EXPECT_EQ(key(rig, 'z', 8), 0);
