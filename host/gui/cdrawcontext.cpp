@@ -125,7 +125,8 @@ void CDrawContext::drawLineSurface(CCoord x0, CCoord y0, CCoord x1, CCoord y1, u
   const CCoord after = width - 1 - before;
   long step = 0;
   for (;;) {
-    if (lineStyle != kLineOnOffDash || ((step / scale) & 1) == 0) {
+    // A dash is one pixel of the frame's coordinates: at scale 2 its block is stamped once.
+    if (lineStyle != kLineOnOffDash || (step % (2 * scale)) == 0) {
       if (width <= 1) plot(x0, y0, pixel);
       else fillSurface(CRect(x0 - before, y0 - before, x0 + after + 1, y0 + after + 1), pixel);
     }
@@ -169,6 +170,31 @@ void CDrawContext::drawLines(const CPoint* points, long numberOfLines) {
     moveTo(points[2 * i]);
     lineTo(points[2 * i + 1]);
   }
+}
+
+void CDrawContext::polyLineFine(const CPoint* points, long numberOfPoints) {
+  if (!points || numberOfPoints <= 0) return;
+  // Blocks of scale x scale from each pixel of the line: the line width of 1 at this scale,
+  // its pixels' top-left corners on the line.
+  const CCoord savedWidth = lineWidth;
+  const int savedScale = scale;
+  const CCoord ox = offset.h * scale, oy = offset.v * scale;
+  const int s = scale;
+  scale = 1;
+  lineWidth = s;  // a block of s with before = (s - 1) / 2 = 0 for s = 2
+  const uint32_t pixel = pixelOf(frameColor);
+  for (long i = numberOfPoints == 1 ? 0 : 1; i < numberOfPoints; i++) {
+    const CPoint& a = points[i == 0 ? 0 : i - 1];
+    const CPoint& b = points[i];
+    drawLineSurface(a.h + ox, a.v + oy, b.h + ox, b.v + oy, pixel);
+  }
+  scale = savedScale;
+  lineWidth = savedWidth;
+}
+
+void CDrawContext::drawPointFine(const CPoint& point, CColor color) {
+  const CCoord x = point.h + offset.h * scale, y = point.v + offset.v * scale;
+  fillSurface(CRect(x, y, x + scale, y + scale), pixelOf(color));
 }
 
 // ---- rectangles and pixels

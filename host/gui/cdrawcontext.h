@@ -141,6 +141,13 @@ class CDrawContext {
   void setScale(int newScale);
   // A rectangle of this context's coordinates in surface pixels (offset added, scaled).
   CRect toSurface(const CRect& rect) const;
+  // Drawing at the surface's own resolution, for views that place their pixels more finely
+  // than their coordinates at scale 2: points are surface pixels from the context's origin (its
+  // offset, scaled), and each pixel drawn is a block of scale x scale with its top-left there,
+  // so that the drawing is as thick as at scale 1. The line joins the points as polyLine does,
+  // in the frame colour.
+  void polyLineFine(const CPoint* points, long numberOfPoints);
+  void drawPointFine(const CPoint& point, CColor color);
   // The surface area touched by drawing since the last call, which then starts afresh.
   CRect takeTouchedArea();
 
