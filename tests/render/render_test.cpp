@@ -168,7 +168,7 @@ TEST_F(RenderTest, InfoOnAThirdPartyPlugin) {
 }
 
 TEST_F(RenderTest, InfoOnTidemill1) {
-  const std::string plugin = buildDir() + "/Tidemill1.so";
+  const std::string plugin = buildDir() + "/tests/module/Tidemill1.so";
   if (buildDir().empty() || !fileExists(plugin)) GTEST_SKIP() << plugin << " is not built";
   const RunResult result = run({"--plugin", plugin, "--info"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -579,7 +579,7 @@ TEST_F(RenderTest, ReportGivesThePeakOfEveryEighth) {
 // a project: its levels glide from the program's to the given ones (50 ms), so the first eighth
 // still sounds; an automated level glides the same way from its quarter on.
 TEST_F(RenderTest, LevelsGivenOrAutomatedGlideInTidemill1) {
-  const std::string plugin = buildDir() + "/Tidemill1.so";
+  const std::string plugin = buildDir() + "/tests/module/Tidemill1.so";
   if (buildDir().empty() || !fileExists(plugin)) GTEST_SKIP() << plugin << " is not built";
   using Lines = std::vector<std::pair<std::string, std::string>>;
   // All dry (Dry/Wet 0), the dry level from -6.02 dB down to silence, then back up to 0 dB at

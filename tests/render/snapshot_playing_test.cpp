@@ -44,7 +44,7 @@ TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
   // Program 0 opens the gate on every other eighth; 20 idle calls play 0.66 s at 120 BPM, 1.32
   // quarters into the first bar.
   auto snapshot = [&](const std::string& name, bool playing) {
-    std::vector<std::string> args = {"--plugin",  TM1_EFFECT_PLUGIN, "--load-bank", bank,
+    std::vector<std::string> args = {"--plugin",  TM1_BUILT_MODULE, "--load-bank", bank,
                                      "--program", "0",               "--signal",    "tone",
                                      "--tempo",   "120",             "--snapshot",  path(name),
                                      "--idle",    "20"};

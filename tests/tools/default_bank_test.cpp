@@ -42,7 +42,7 @@ TEST_F(ShippedBank, IsTheBuiltTextAndLoadsWithoutAMessage) {
   EXPECT_EQ(file.compare(8, 4, "FBCh"), 0);
   EXPECT_EQ(file.compare(16, 4, "qtm1"), 0);
   EXPECT_EQ(std::memcmp(file.data() + fxbank::kChunkOffset, programs.get(), kBankSize), 0)
-      << "build/presets/default.fxb is not presets/default.tm1bank";
+      << "build/TM1/Presets/default.fxb is not presets/default.tm1bank";
 
   const RunResult info = run(renderBinary(), {"--plugin", pluginModule(), "--info"}, env);
   ASSERT_EQ(info.status, 0) << info.err;
