@@ -73,4 +73,28 @@ TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
   EXPECT_EQ(all.count, lit.count + tail.count) << "the picture changed outside meters and lane";
 }
 
+// A render after a snapshot while playing starts afresh: it equals the same render on its own.
+TEST_F(SnapshotPlaying, ARenderAfterwardsEqualsOneWithout) {
+  const std::string bank = TM1_DEFAULT_BANK;
+  if (!fileExists(bank)) GTEST_SKIP() << "no default bank in this build";
+  std::filesystem::create_directories(path("data"));
+  std::filesystem::create_directories(path("config"));
+  const std::vector<std::string> env = {"XDG_DATA_DIRS=" + path("data"),
+                                        "XDG_CONFIG_HOME=" + path("config")};
+  auto render = [&](const std::string& name, bool snapshotFirst) {
+    std::vector<std::string> args = {"--plugin", TM1_BUILT_MODULE, "--load-bank", bank,
+                                     "--program", "3", "--signal", "tone", "--bars", "1",
+                                     "--out", path(name)};
+    if (snapshotFirst)
+      args.insert(args.end(), {"--snapshot", path("playing.png"), "--snapshot-playing", "--idle", "20"});
+    const RunResult result = run(args, env);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return readAudio(path(name));
+  };
+  const Audio alone = render("alone.wav", false);
+  const Audio after = render("after.wav", true);
+  ASSERT_GT(alone.frames(), 0);
+  EXPECT_EQ(after.samples, alone.samples);
+}
+
 }  // namespace

@@ -295,7 +295,9 @@ const OptionSpec kOptions[] = {
      "(each repeatable; each takes effect once. While the transport\n"
      "is stopped, Q counts in rendered time, as for --note)",
      transportAt},
-    {nullptr, "--report", nullptr, "print the output's peak for every eighth note",
+    {nullptr, "--report", nullptr, "print, for every sixteenth note, the output's peak and how much\n"
+     "of it was open (gain -6 dB or more), then one line per bar that\n"
+     "draws the gain, a character per 1/64 note",
      [](S, S, Options& o, std::string&) { return o.report = true; }},
     {nullptr, "--plot", "FILE.png",
      "draw input level, gain (output / input) and output level over\n"
