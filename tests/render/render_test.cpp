@@ -134,7 +134,7 @@ constexpr double kQuarterPerFrame = 120.0 / (60.0 * 48000.0);  // 120 BPM at 48 
 
 TEST_F(RenderTest, InfoListsIdentityParametersAndPrograms) {
   RunResult result;
-  runRecorder({"--program", "1", "--param", "0=0.25", "--param", "1=1", "--info"}, &result);
+  runRecorder({"--program", "2", "--param", "0=0.25", "--param", "1=1", "--info"}, &result);
   const std::string& info = result.out;
   EXPECT_TRUE(contains(info, "Effect name:     Recorder\n")) << info;
   EXPECT_TRUE(contains(info, "Vendor:          Tidemill tests\n"));
@@ -144,11 +144,11 @@ TEST_F(RenderTest, InfoListsIdentityParametersAndPrograms) {
   EXPECT_TRUE(contains(info, "Inputs:          2\n"));
   EXPECT_TRUE(contains(info, "Outputs:         2\n"));
   EXPECT_TRUE(contains(info, "Flags:           replacing yes, program chunks yes, editor no\n"));
-  EXPECT_TRUE(contains(info, "Programs:        3 (current 1)\n"));
+  EXPECT_TRUE(contains(info, "Programs:        3 (current 2)\n"));  // counted from 1
   EXPECT_TRUE(contains(info, "Parameters:      2\n"));
   EXPECT_TRUE(contains(info, "      0  Gain  0.250    x\n")) << info;
   EXPECT_TRUE(contains(info, "      1  Mode  Gate     \n")) << info;
-  EXPECT_TRUE(contains(info, "Program names:\n      0  Alpha\n      1  Beta\n      2  Gamma\n"));
+  EXPECT_TRUE(contains(info, "Program names:\n      1  Alpha\n      2  Beta\n      3  Gamma\n"));
 }
 
 TEST_F(RenderTest, InfoOnAThirdPartyPlugin) {
@@ -243,7 +243,9 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
       {{"--plugin", kRecorder, "--tempo", "1e-300", "--signal", "dc", "--out", path("y.wav")}, {}, "more than 2^34 frames"},
       {{"--plugin", kRecorder, "--bars", "1", "--tempo", "1e-300", "--out", path("y.wav")}, {}, "more than 2^34 frames"},
       {{"--plugin", kRecorder, "--seconds", "0", "--signal", "dc", "--out", path("y.wav")}, {}, "gives no frame"},
-      {{"--plugin", kRecorder, "--program", "3", "--info"}, {}, "the plug-in has 3 programs"},
+      {{"--plugin", kRecorder, "--program", "4", "--info"}, {}, "no such program; the plug-in has 3 programs, numbered 1 to 3"},
+      {{"--plugin", kRecorder, "--program", "0", "--info"}, {}, "numbered 1 to 3 (see --info), or give a program's name"},
+      {{"--plugin", kRecorder, "--program", "Delta", "--info"}, {}, "--program Delta: no program of that name"},
       {{"--plugin", kRecorder, "--param", "0=1.5"}, {}, "not INDEX=VALUE"},
       {{"--plugin", kRecorder, "--loop", "2:1", "--out", path("x.wav")}, {}, "not A:B"},
       {{"--plugin", kRecorder, "--signal", "dc", "--out", path("x.mp3")}, {}, "cannot tell the format"},
@@ -265,7 +267,7 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
 // ---- Banks -----------------------------------------------------------------------------------
 
 TEST_F(RenderTest, ChunkBankRoundTrip) {
-  runRecorder({"--program", "2", "--param", "0=0.125", "--param", "1=0.75", "--save-bank", path("a.fxb")});
+  runRecorder({"--program", "Gamma", "--param", "0=0.125", "--param", "1=0.75", "--save-bank", path("a.fxb")});
   fxbank::BankFile saved;
   std::string error;
   ASSERT_TRUE(fxbank::readBankFile(path("a.fxb"), saved, error)) << error;
@@ -279,7 +281,7 @@ TEST_F(RenderTest, ChunkBankRoundTrip) {
   RunResult result;
   const RecorderLog log = runRecorder({"--load-bank", path("a.fxb"), "--info", "--save-bank", path("b.fxb")}, &result);
   EXPECT_TRUE(log.has("setchunk 104 0"));
-  EXPECT_TRUE(contains(result.out, "Programs:        3 (current 2)\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "Programs:        3 (current 3)\n")) << result.out;
   EXPECT_EQ(displayColumn(result.out), (std::vector<std::string>{"0.125", "Gate"}));
   EXPECT_EQ(readFile(path("a.fxb")), readFile(path("b.fxb")));
 }
@@ -287,7 +289,7 @@ TEST_F(RenderTest, ChunkBankRoundTrip) {
 TEST_F(RenderTest, ProgramBankRoundTripGoesProgramByProgram) {
   const std::vector<std::string> noChunks = {"TM1_RECORDER_NO_CHUNKS=1"};
   RunResult result;
-  runRecorder({"--program", "1", "--param", "0=0.25", "--param", "1=1", "--save-bank", path("a.fxb")}, &result,
+  runRecorder({"--program", "2", "--param", "0=0.25", "--param", "1=1", "--save-bank", path("a.fxb")}, &result,
               noChunks);
   fxbank::BankFile saved;
   std::string error;
@@ -303,14 +305,14 @@ TEST_F(RenderTest, ProgramBankRoundTripGoesProgramByProgram) {
   saved.programs[2].name = "Renamed";
   saved.programs[2].values = {0.875f, 0.0f};
   ASSERT_TRUE(fxbank::writeBankFile(path("b.fxb"), saved, error));
-  const RecorderLog log = runRecorder({"--load-bank", path("b.fxb"), "--program", "2", "--info"}, &result, noChunks);
+  const RecorderLog log = runRecorder({"--load-bank", path("b.fxb"), "--program", "3", "--info"}, &result, noChunks);
   const size_t second = log.indexOf("program 2");
   ASSERT_LT(second, log.lines.size());
   EXPECT_LT(log.indexOf("program 1"), second);
   EXPECT_EQ(log.lines[second + 1], "param 0 0.875");
   EXPECT_EQ(log.lines[second + 2], "param 1 0");
   EXPECT_EQ(log.lines[second + 3], "program 0");
-  EXPECT_TRUE(contains(result.out, "      2  Renamed\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "      3  Renamed\n")) << result.out;
   EXPECT_EQ(displayColumn(result.out), (std::vector<std::string>{"0.875", "Plain"}));
 
   runRecorder({"--load-bank", path("b.fxb"), "--save-bank", path("c.fxb")}, nullptr, noChunks);

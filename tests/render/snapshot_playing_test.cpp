@@ -41,11 +41,11 @@ TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
   std::filesystem::create_directories(path("config"));
   const std::vector<std::string> env = {"XDG_DATA_DIRS=" + path("data"),
                                         "XDG_CONFIG_HOME=" + path("config")};
-  // Program 0 opens the gate on every other eighth; 20 idle calls play 0.66 s at 120 BPM, 1.32
+  // Program 1 opens the gate on every other eighth; 20 idle calls play 0.66 s at 120 BPM, 1.32
   // quarters into the first bar.
   auto snapshot = [&](const std::string& name, bool playing) {
     std::vector<std::string> args = {"--plugin",  TM1_BUILT_MODULE, "--load-bank", bank,
-                                     "--program", "0",               "--signal",    "tone",
+                                     "--program", "1",               "--signal",    "tone",
                                      "--tempo",   "120",             "--snapshot",  path(name),
                                      "--idle",    "20"};
     if (playing) args.push_back("--snapshot-playing");
@@ -83,7 +83,7 @@ TEST_F(SnapshotPlaying, ARenderAfterwardsEqualsOneWithout) {
                                         "XDG_CONFIG_HOME=" + path("config")};
   auto render = [&](const std::string& name, bool snapshotFirst) {
     std::vector<std::string> args = {"--plugin", TM1_BUILT_MODULE, "--load-bank", bank,
-                                     "--program", "3", "--signal", "tone", "--bars", "1",
+                                     "--program", "4", "--signal", "tone", "--bars", "1",
                                      "--out", path(name)};
     if (snapshotFirst)
       args.insert(args.end(), {"--snapshot", path("playing.png"), "--snapshot-playing", "--idle", "20"});

@@ -63,7 +63,7 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
     SCOPED_TRACE(programs[p].name);
     const std::string out = path("program.wav");
     const RunResult result = run(renderBinary(), {"--plugin",  pluginModule(),
-                                                  "--program", std::to_string(p),
+                                                  "--program", std::to_string(p + 1),
                                                   "--param",   "0=0",
                                                   "--param",   "1=1",
                                                   "--param",   "2=0.5",

@@ -130,15 +130,15 @@ const OptionSpec kOptions[] = {
      "load an .fxb bank ('FBCh' through setChunk, 'FxBk' program by\n"
      "program through setProgram and setParameter)",
      [](S, S v, Options& o, std::string&) { return o.loadBank = v, true; }},
-    {nullptr, "--program", "N",
-     "select program N",
+    {nullptr, "--program", "N|NAME",
+     "select program N, counted from 1 as --info lists them (and as a\n"
+     "bank text numbers them), or the first program named NAME",
      [](S n, S v, Options& o, std::string& e) {
-       long program;
-       if (!parseInt(v, program) || program < 0 || program > 0x7fffffff) {
-         e = n + ": '" + v + "' is not a program number";
+       if (v.empty()) {
+         e = n + ": no program given";
          return false;
        }
-       o.program = static_cast<int>(program);
+       o.program = v;
        return true;
      }},
     {nullptr, "--param", "I=V", "set parameter I to V (0..1); repeatable",
