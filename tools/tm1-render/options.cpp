@@ -124,7 +124,7 @@ using S = const std::string&;
 
 const OptionSpec kOptions[] = {
     {"Plug-in and state (applied in this order, before printing or processing):", "--plugin",
-     "PATH", "the plug-in library (.so)",
+     "PATH", "the plug-in library (.so; on Windows the .dll)",
      [](S, S v, Options& o, std::string&) { return o.plugin = v, true; }},
     {nullptr, "--load-bank", "FILE",
      "load an .fxb bank ('FBCh' through setChunk, 'FxBk' program by\n"
