@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::string kEffectPlugin = TM1_EFFECT_PLUGIN;
+// The build's own module, with the shipped skins beside it.
+const std::string kEffectPlugin = TM1_BUILT_MODULE;
 
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

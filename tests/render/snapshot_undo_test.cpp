@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::string kEffectPlugin = TM1_EFFECT_PLUGIN;
+// The build's own module, with the shipped skins beside it.
+const std::string kEffectPlugin = TM1_BUILT_MODULE;
 
 // Places in the default skin (880 x 684).
 const char kStroke[] = "30,245:300,245";   // across the first half of the gate lane, mid height
