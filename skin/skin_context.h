@@ -65,6 +65,8 @@ class SkinContext {
   void* parentWindow = nullptr;
   char skinFile[kMaxPath] = {};
   char skinFolder[kMaxPath] = {};
+  // The name of the skin read, as the skins folder lists it.
+  char skinName[kMaxPath] = {};
   bool backgroundOnly = false;
   SymbolTable constants;
 
