@@ -44,6 +44,11 @@ int32_t SkinBuild::background(SkinBuild& b) {
     return 1;
   }
   if (!b.editor.frame) {
+    if (!b.editor.fitWindowToSkin(width, height)) {
+      b.in.context.abandoned = true;
+      b.editor.skinBackground = nullptr;  // goes with this load's context
+      return 1;
+    }
     b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow, &b.editor);
   }
   b.editor.frame->setBackground(bitmap);

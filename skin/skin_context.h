@@ -75,6 +75,8 @@ class SkinContext {
   static constexpr long long kMaxSkinPixels = 64LL * 1024 * 1024;
   long long pixelBudget = kMaxSkinPixels;
   long long loadedPixels = 0;
+  // The build stops at the next element (the host's window keeps another size).
+  bool abandoned = false;
   // A control element met without a frame has been reported in this load.
   bool missingFrameReported = false;
 };

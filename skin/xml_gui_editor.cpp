@@ -64,6 +64,25 @@ bool xmlGuiEditor::open(void* ptr) {
   editorThread = std::this_thread::get_id();
   if (frame) close();  // a host that opens twice gets one frame
   AEffGUIEditor::open(ptr);
+  keptSkin[0] = '\0';
+  clearBuildLists();
+  // What other threads noted while the editor was closed is read afresh by the build.
+  foreignChanges = 0;
+  bool ok = loadSkin(ptr, false);
+  if (keptSkin[0]) {
+    // The host kept its window's size: the skin the window was made for is built instead.
+    clearBuildLists();
+    ok = loadSkin(ptr, false);
+    keptSkin[0] = '\0';
+  }
+  redrawRead = 0;
+  redrawWrite = 0;
+  // What construction, an earlier closed time or this build reported.
+  showNextMessage();
+  return ok;
+}
+
+void xmlGuiEditor::clearBuildLists() {
   linkDisplays.clear();
   updatePairs.clear();
   steppedIds.clear();
@@ -72,43 +91,37 @@ bool xmlGuiEditor::open(void* ptr) {
   wizardCount = 0;
   aboutCount = 0;
   hoverDisplay = nullptr;
-  // What other threads noted while the editor was closed is read afresh by the build.
-  foreignChanges = 0;
-  fitWindowToSkin();
-  const bool ok = loadSkin(ptr, false);
-  keptSkin[0] = '\0';
-  redrawRead = 0;
-  redrawWrite = 0;
-  // What construction, an earlier closed time or this build reported.
-  showNextMessage();
-  return ok;
 }
 
-// The host's window has the size of the last rectangle reported. When the skin about to be built
-// has another size, the host is asked to resize its window (when it says it can) and the new
-// rectangle is reported from then on; when it cannot, the build is kept to the skin the window was
-// made for, and the user is told (once per chosen skin) that the choice takes effect when the
-// plug-in is loaded again. So the frame and the window always have one size.
-void xmlGuiEditor::fitWindowToSkin() {
-  keptSkin[0] = '\0';
-  const ERect window = rect;
-  loadSkin(nullptr, true);  // the background of the skin the setting names: its size into rect
-  skinNames.clear();        // the full build lists the skins again
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  const bool sameSize =
-      width == window.right - window.left && height == window.bottom - window.top;
-  if (width <= 0 || height <= 0) {
-    // No background to size a window by (that skin builds no frame): the window stays.
-    rect = window;
-    return;
+// The window and the skin, decided where a build makes its frame (the skin's background): the
+// host's window has the size of the last rectangle reported. When the skin being built has another
+// size, the host is asked to resize its window (when it says it can) and the new rectangle is
+// reported from then on; when it cannot, this build is abandoned and open builds the skin the
+// window was made for, and the user is told (once per chosen skin) that the choice takes effect
+// when the plug-in is loaded again. So the frame and the window always have one size.
+bool xmlGuiEditor::fitWindowToSkin(int width, int height) {
+  const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
+  // The second build of an open, and a skin without a size, take the window as it is.
+  if (keptSkin[0] || width <= 0 || height <= 0) return true;
+  if (width == windowWidth && height == windowHeight) {
+    std::memcpy(windowSkin, loadedSkin, kMaxPath);
+    return true;
   }
   AudioEffectX* host = dynamic_cast<AudioEffectX*>(effect);
-  if (sameSize || (host && host->canHostDo("sizeWindow") && host->sizeWindow(width, height))) {
+  if (host && host->canHostDo("sizeWindow") && host->sizeWindow(width, height)) {
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<short>(height);
+    rect.right = static_cast<short>(width);
     std::memcpy(windowSkin, loadedSkin, kMaxPath);
-    return;
+    return true;
   }
-  rect = window;
   std::memcpy(keptSkin, windowSkin, kMaxPath);
+  if (std::strcmp(keptSkin, loadedSkin) == 0) {
+    // The window's own skin changed its size on disk: nothing else to build.
+    keptSkin[0] = '\0';
+    return true;
+  }
   if (std::strcmp(refusedSkin, loadedSkin) != 0) {
     std::memcpy(refusedSkin, loadedSkin, kMaxPath);
     showMessage("Skin size",
@@ -116,6 +129,7 @@ void xmlGuiEditor::fitWindowToSkin() {
                 "it.\nThe skin this window was made for is shown; the chosen skin is used once "
                 "the plug-in is loaded again.");
   }
+  return false;
 }
 
 void xmlGuiEditor::close() {
@@ -154,6 +168,7 @@ bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
     SkinAttributes attributes(element);
     const long before = frame ? frame->getNbViews() : 0;
     createSkinElement(element->name, attributes, context);
+    if (context.abandoned) break;
     if (frame && frame->getNbViews() != before && lockSwitch != 0)
       for (long i = before; i < frame->getNbViews(); i++) lockedViews.append(frame->getView(i));
   }

@@ -139,6 +139,10 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, publ
   // True for an option menu whose value is an entry index of a parameter (its id is in
   // steppedIds).
   bool isSteppedControl(VSTGUI::CControl* control) const;
+  // From the background element of a full build, before it makes the frame of width x height:
+  // whether the host's window has (or now got) that size. False: the build is abandoned and open
+  // builds the skin the window was made for (see the source).
+  bool fitWindowToSkin(int width, int height);
   // The shared attributes of several elements (object name for the messages).
   void applyDefaultValue(const char* objectName, SkinAttributes& attributes,
                          VSTGUI::CControl* control, SkinContext& context);
@@ -179,9 +183,7 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, publ
   void takeForeignChanges();
   // Whether a control is following the mouse in its loop now.
   bool trackingMouse() const;
-  // At open, before the build: the window is made to fit the skin about to be read (see the
-  // source).
-  void fitWindowToSkin();
+  void clearBuildLists();
   // The next waiting message goes up when none is shown; a closed panel comes down.
   void showNextMessage();
   void takeDownMessage();

@@ -21,10 +21,10 @@ void showMessage(const char* caption, const char* text) {
     if (text == nullptr) text = "";
     MessageSink sink = gSink.load();
     if (sink != nullptr) {
-        sink(caption, text);
-    } else {
-        writeToStandardError(caption, text);
+        sink(caption, text);  // a sink takes the messages in place of every other output
+        return;
     }
+    writeToStandardError(caption, text);
     if (tWindow != nullptr) tWindow->takeMessage(caption, text);
 }
 

@@ -3,7 +3,7 @@
 //
 // By default the message is written as "caption: text\n" to standard error; the call never
 // blocks and never opens a window. A sink can replace that output, so tests can record every
-// message that was shown. While a MessageWindowScope is in force on the calling thread, the
+// message that was shown (in place of every other output). While a MessageWindowScope is in force on the calling thread, the
 // message also goes to its MessageWindow (the editor, which shows it over its own frame); on
 // Windows the message box is owned by that window instead.
 #pragma once

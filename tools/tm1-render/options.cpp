@@ -44,6 +44,28 @@ bool parsePoint(const std::string& text, int& x, int& y) {
   return true;
 }
 
+// The keys held through a drag: "shift", "ctrl" or "shift+ctrl" (either order).
+bool parseModifiers(const std::string& text, int& modifiers) {
+  modifiers = 0;
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::string key = rest, after;
+    if (split(rest, '+', key, after)) {
+      rest = after;
+      if (rest.empty()) return false;
+    } else {
+      rest.clear();
+    }
+    if (key == "shift")
+      modifiers |= PointerAction::kShift;
+    else if (key == "ctrl")
+      modifiers |= PointerAction::kControl;
+    else
+      return false;
+  }
+  return modifiers != 0;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -70,7 +92,14 @@ const char* usageText() {
          "                       the window's pixels as PNG and close the editor\n"
          "  --idle N             idle calls after opening and after the input (default 10)\n"
          "  --click X,Y          press and release the left button at X,Y; repeatable\n"
-         "  --drag X1,Y1:X2,Y2   press at X1,Y1, move to X2,Y2, release; repeatable\n"
+         "  --drag X1,Y1:X2,Y2[:KEYS]  press at X1,Y1, move to X2,Y2, release; KEYS (shift,\n"
+         "                       ctrl or shift+ctrl) are held through the drag; repeatable\n"
+         "  --reopen             close the editor and open it again at that point of the input\n"
+         "  --wait N             N idle calls at that point of the input\n"
+         "  --fixed-window       refuse the editor's requests for another window size\n"
+         "                       (granted by default, the window resized)\n"
+         "                       The editor's audioMasterIdle calls are answered with its idle,\n"
+         "                       from inside its mouse loops, as Ardour and Qtractor do\n"
          "  --snapshot-playing   play while the editor is open, as a host does: before every\n"
          "                       idle call, the blocks that bring the played audio to 33 ms\n"
          "                       per idle call so far (in whole --block blocks), with the input,\n"
@@ -184,15 +213,36 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(text)) return false;
       PointerAction action;
       action.drag = name == "--drag";
-      std::string first = text, second;
+      std::string first = text, second, keys;
       if (action.drag && !split(text, ':', first, second)) first.clear();
+      if (action.drag && split(std::string(second), ':', second, keys) && !parseModifiers(keys, action.modifiers)) {
+        error = "--drag: '" + keys + "' is not shift, ctrl or shift+ctrl";
+        return false;
+      }
       if (!parsePoint(first, action.x1, action.y1) ||
           (action.drag && !parsePoint(second, action.x2, action.y2))) {
-        error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2" : "X,Y") +
-                " in window pixels";
+        error = name + ": '" + text + "' is not " +
+                (action.drag ? "X1,Y1:X2,Y2[:KEYS]" : "X,Y") + " in window pixels";
         return false;
       }
       options.pointer.push_back(action);
+    } else if (name == "--reopen") {
+      PointerAction action;
+      action.kind = PointerAction::reopen;
+      options.pointer.push_back(action);
+    } else if (name == "--wait") {
+      long idles;
+      if (!value(text)) return false;
+      if (!parseInt(text, idles) || idles < 0 || idles > 100000) {
+        error = "--wait: '" + text + "' is not a count from 0 to 100000";
+        return false;
+      }
+      PointerAction action;
+      action.kind = PointerAction::wait;
+      action.idles = static_cast<int>(idles);
+      options.pointer.push_back(action);
+    } else if (name == "--fixed-window") {
+      options.fixedWindow = true;
     } else if (name == "--in") {
       if (!value(options.inFile)) return false;
     } else if (name == "--signal") {
@@ -298,9 +348,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "no plug-in given (--plugin PATH; see --help)";
     return false;
   }
-  if (options.snapshot.empty() &&
-      (options.idlesGiven || !options.pointer.empty() || options.snapshotPlaying)) {
-    error = "--idle, --click, --drag and --snapshot-playing need --snapshot";
+  if (options.snapshot.empty() && (options.idlesGiven || !options.pointer.empty() ||
+                                   options.snapshotPlaying || options.fixedWindow)) {
+    error = "--idle, --click, --drag, --reopen, --wait, --fixed-window and --snapshot-playing "
+            "need --snapshot";
     return false;
   }
   if (!options.inFile.empty() && options.signal != Signal::none) {
