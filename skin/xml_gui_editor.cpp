@@ -125,9 +125,9 @@ bool xmlGuiEditor::fitWindowToSkin(int width, int height) {
   if (std::strcmp(refusedSkin, loadedSkin) != 0) {
     std::memcpy(refusedSkin, loadedSkin, kMaxPath);
     showMessage("Skin size",
-                "The chosen skin has another size than this window, and the host cannot resize "
-                "it.\nThe skin this window was made for is shown; the chosen skin is used once "
-                "the plug-in is loaded again.");
+                "The chosen skin has another size than this window,\nand the host cannot "
+                "resize it. This window keeps its skin;\nthe chosen skin is used once the "
+                "plug-in is loaded again.");
   }
   return false;
 }
