@@ -178,6 +178,27 @@ TEST_F(SnapshotAsHosts, ASkinOfAnotherSizeAndTheMessagePanel) {
   }
 }
 
+// A message raised while no window is open (a damaged default bank, read when the plug-in is
+// made) goes to standard error then and into the panel at the first open.
+TEST_F(SnapshotAsHosts, AMessageFromConstructionIsShownAtTheFirstOpen) {
+  // A copy of the module with the shipped skins beside it and a default bank that is none.
+  namespace fs = std::filesystem;
+  const fs::path module = fs::path(path("module"));
+  fs::create_directories(module / "TM1/Presets");
+  fs::copy_file(kEffectPlugin, module / "Tidemill1.so");
+  fs::copy(fs::path(kEffectPlugin).parent_path() / "Skins", module / "Skins",
+           fs::copy_options::recursive);
+  std::ofstream(module / "TM1/Presets/default.fxb") << "not a bank";
+  RunResult result = run({"--plugin", (module / "Tidemill1.so").string(), "--snapshot",
+                          path("bank.png"), "--idle", "3"},
+                         {"XDG_CONFIG_HOME=" + path("config"), "XDG_DATA_DIRS=" + path("no-data")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("Preset loader: Default bank error"), std::string::npos) << result.err;
+  const Picture p = readPng(path("bank.png"));
+  ASSERT_EQ(p.width, kWidth);
+  EXPECT_GT(countColour(p, kPanelCaption), 3000);
+}
+
 // The setting as hosts' users meet it: written by hand with a line end or spaces, or as the
 // 260-byte field older versions wrote; each names the compact skin, built at its own size.
 TEST_F(SnapshotAsHosts, TheSkinSettingIsReadTolerantly) {
