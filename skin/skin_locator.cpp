@@ -9,7 +9,6 @@
 #include "skin/readable_file.h"
 #include "skin/same_name.h"
 #include "skin/skin_context.h"
-#include "skin/xml_gui_editor.h"
 
 const char* getSkinsFolder() { return skinsFolderPath(); }
 
@@ -51,7 +50,7 @@ void trimSkinSetting(char* value) {
 }
 
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
-                xmlGuiEditor& editor, const char* forced) {
+                GrowableArray<SkinName>& names, const char* forced) {
   context.parentWindow = parentWindow;
   context.backgroundOnly = backgroundOnly;
 
@@ -70,7 +69,6 @@ void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
   // exactly that name, else the first whose name differs in letter case only.
   char chosen[kMaxPath];
   std::snprintf(chosen, sizeof chosen, "%s", kDefaultSkinName);
-  const GrowableArray<SkinName>& names = editor.getSkinNames();
   const int first = names.count();  // the names this load finds come after these
   if (*skins) {
     vtdir listing;
@@ -78,7 +76,10 @@ void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
     for (int i = 0; i < count; i++) {
       char name[kMaxPath];
       if (!holdsSkin(listing, i) || listing.getEntryName(i, name) == 0) continue;
-      editor.addSkinName(name);
+      SkinName record;
+      std::memset(&record, 0, sizeof record);
+      std::snprintf(record.name, sizeof record.name, "%s", name);
+      names.append(record);
     }
   }
   if (!pickSkin(names, first, wanted, chosen)) pickSkin(names, first, kDefaultSkinName, chosen);

@@ -6,8 +6,15 @@
 // effect at the next open of the editor.
 #pragma once
 
+#include "base/growable_array.h"
+#include "base/paths.h"
+
 class SkinContext;
-class xmlGuiEditor;
+
+// The name of a skin found in the skins folder.
+struct SkinName {
+  char name[kMaxPath];
+};
 
 // The skin folder's name inside the skins folder that is read when no other skin is chosen; the
 // skin selector shows it as kDefaultSkinTitle.
@@ -22,8 +29,8 @@ constexpr char kSkinSetting[] = "skin";
 const char* getSkinsFolder();
 
 // Sets up the context at the start of a load: the window and the flag, the skin folder and its
-// skin.xml; and hands the name of every skin found in the skins folder, in listing order, to the
-// editor's addSkinName.
+// skin.xml; and appends the name of every skin found in the skins folder, in listing order, to
+// names.
 //
 // The skin read is the one the setting names when that name is one of the skins found (compared
 // without regard to letter case; the folder is then opened under the name it has on disk), else
@@ -38,7 +45,7 @@ const char* getSkinsFolder();
 // 260-byte fields older versions wrote both read. With wanted, that skin is looked for instead of
 // the setting's (the skin the host's window was made for).
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
-                xmlGuiEditor& editor, const char* wanted = nullptr);
+                GrowableArray<SkinName>& names, const char* wanted = nullptr);
 
 // The skin name a stored setting value holds (buffer of kSettingSize bytes, changed in place).
 void trimSkinSetting(char* value);
