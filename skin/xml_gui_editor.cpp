@@ -68,10 +68,13 @@ bool xmlGuiEditor::open(void* ptr) {
   clearBuildLists();
   // What other threads noted while the editor was closed is read afresh by the build.
   foreignChanges = 0;
+  const double lockBefore = lockSwitch;
   bool ok = loadSkin(ptr, false);
   if (keptSkin[0]) {
-    // The host kept its window's size: the skin the window was made for is built instead.
+    // The host kept its window's size: the skin the window was made for is built instead, as if
+    // the first build had not been (its let elements undone).
     clearBuildLists();
+    lockSwitch = lockBefore;
     ok = loadSkin(ptr, false);
     keptSkin[0] = '\0';
   }

@@ -20,7 +20,7 @@ constexpr uint32_t kPanelCaption = 0x304060;               // the message panel'
 
 // The skin menu's place and the centre of its popup's first entry, one entry a row below.
 const std::string kSkinMenu = "799,23";
-constexpr int kPopupX = 790, kPopupFirstY = 44, kPopupRow = 16;
+constexpr int kPopupX = 790, kPopupFirstY = 44, kPopupRow = 16, kPopupMarkX = 753;
 // The panel's OK button for the "SKIN SELECTED!" text in the default skin.
 const std::string kSkinSelectedOk = "439,391";
 
@@ -41,16 +41,19 @@ class SnapshotAsHosts : public SnapshotTest {
     std::filesystem::create_directories(path("config") + "/Vantrel/Tidemill1");
     std::ofstream(settingPath(), std::ios::binary | std::ios::trunc) << bytes;
   }
-  // The popup entry of the compact skin: the menu lists the skins in the folder's listing order.
-  std::string compactEntry() {
+  // The skin's row in the menu's popup: the menu lists the skins in the folder's listing order.
+  int skinRow(const std::string& name) {
     const std::filesystem::path skins = std::filesystem::path(kEffectPlugin).parent_path() / "Skins";
     int index = 0;
     for (const auto& entry : std::filesystem::directory_iterator(skins)) {
       if (!std::filesystem::is_regular_file(entry.path() / "skin.xml")) continue;
-      if (entry.path().filename() == "compact") break;
+      if (entry.path().filename() == name) break;
       index++;
     }
-    return std::to_string(kPopupX) + "," + std::to_string(kPopupFirstY + index * kPopupRow);
+    return index;
+  }
+  std::string compactEntry() {
+    return std::to_string(kPopupX) + "," + std::to_string(kPopupFirstY + skinRow("compact") * kPopupRow);
   }
 };
 
@@ -130,6 +133,15 @@ TEST_F(SnapshotAsHosts, ASkinOfAnotherSizeAndTheMessagePanel) {
   ASSERT_EQ(plain.status, 0) << plain.err;
   const Picture base = readPng(path("plain.png"));
   EXPECT_EQ(countColour(base, kPanelCaption), 0);
+  // The open popup marks the skin in use (the default) with a black square left of its name.
+  RunResult popup = runEffect({"--snapshot", path("popup.png"), "--idle", "3", "--click", kSkinMenu});
+  ASSERT_EQ(popup.status, 0) << popup.err;
+  const Picture list = readPng(path("popup.png"));
+  ASSERT_EQ(list.width, kWidth);
+  for (const char* skin : {"skin", "compact"})
+    EXPECT_EQ(list.at(kPopupMarkX, kPopupFirstY + 1 + skinRow(skin) * kPopupRow) == 0,
+              std::string(skin) == "skin")
+        << skin;
 
   // Chosen: the panel is up, and the Dry/Wet knob dragged beside it does not move.
   RunResult chosen = runEffect({"--snapshot", path("chosen.png"), "--idle", "3", "--click",
