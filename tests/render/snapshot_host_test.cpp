@@ -11,7 +11,8 @@
 
 namespace {
 
-const std::string kEffectPlugin = TM1_EFFECT_PLUGIN;
+// The module as it is installed, with the shipped skins and the default bank beside it.
+const std::string kEffectPlugin = TM1_BUILT_MODULE;
 const std::string kDefaultBank = TM1_DEFAULT_BANK;
 
 constexpr int kWidth = 880, kHeight = 684;                // the default skin
@@ -61,7 +62,7 @@ class SnapshotAsHosts : public SnapshotTest {
 // following is on (every open turns it on) and each pass of the drag's loop runs the editor's
 // idle; the choice then ends following, as one with the pattern letters does.
 TEST_F(SnapshotAsHosts, FollowingWaitsForTheMouseAndADraggedPatternEndsIt) {
-  const std::vector<std::string> state = {"--load-bank", kDefaultBank, "--program", "0"};
+  const std::vector<std::string> state = {"--load-bank", kDefaultBank, "--program", "1"};
   auto withState = [&](std::vector<std::string> more) {
     more.insert(more.begin(), state.begin(), state.end());
     return more;
@@ -94,7 +95,7 @@ TEST_F(SnapshotAsHosts, ModifierKeysAreHeldThroughADrag) {
   const Case cases[] = {{"", 0.25f}, {":shift", 0.0125f}, {":ctrl", 0.5f}, {":shift+ctrl", 0.0125f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    RunResult result = runEffect({"--load-bank", kDefaultBank, "--program", "0", "--snapshot",
+    RunResult result = runEffect({"--load-bank", kDefaultBank, "--program", "1", "--snapshot",
                                   path("keys.png"), "--idle", "2", "--drag",
                                   std::string("68,620:68,560") + c.keys, "--save-bank",
                                   path("keys.fxb")});
@@ -108,7 +109,7 @@ TEST_F(SnapshotAsHosts, ModifierKeysAreHeldThroughADrag) {
 // Without audio the first NEXT request stays pending, so the second is refused: the letters show
 // the pattern's stored next pattern again once the switch's loop is over, as before both clicks.
 TEST_F(SnapshotAsHosts, ARefusedNextPatternIsNotLeftShown) {
-  const std::vector<std::string> state = {"--load-bank", kDefaultBank, "--program", "0",
+  const std::vector<std::string> state = {"--load-bank", kDefaultBank, "--program", "1",
                                           "--idle", "3"};
   auto withState = [&](std::vector<std::string> more) {
     more.insert(more.begin(), state.begin(), state.end());
@@ -143,9 +144,9 @@ TEST_F(SnapshotAsHosts, ASkinOfAnotherSizeAndTheMessagePanel) {
               std::string(skin) == "skin")
         << skin;
 
-  // Chosen: the panel is up, and the Dry/Wet knob dragged beside it does not move.
+  // Chosen: the panel is up, and the Dry/Wet knob dragged down beside it does not move.
   RunResult chosen = runEffect({"--snapshot", path("chosen.png"), "--idle", "3", "--click",
-                                kSkinMenu, "--click", compactEntry(), "--drag", "174,606:174,566",
+                                kSkinMenu, "--click", compactEntry(), "--drag", "174,606:174,646",
                                 "--save-bank", path("chosen.fxb")});
   ASSERT_EQ(chosen.status, 0) << chosen.err;
   EXPECT_NE(chosen.err.find("SKIN SELECTED!: The new skin has been selected."), std::string::npos)
@@ -158,14 +159,14 @@ TEST_F(SnapshotAsHosts, ASkinOfAnotherSizeAndTheMessagePanel) {
   std::filesystem::remove(settingPath());
   RunResult closed = runEffect({"--snapshot", path("closed.png"), "--idle", "3", "--click",
                                 kSkinMenu, "--click", compactEntry(), "--click", kSkinSelectedOk,
-                                "--drag", "174,606:174,566", "--save-bank", path("closed.fxb")});
+                                "--drag", "174,606:174,646", "--save-bank", path("closed.fxb")});
   ASSERT_EQ(closed.status, 0) << closed.err;
   EXPECT_EQ(countColour(readPng(path("closed.png")), kPanelCaption), 0);
   const std::vector<float> held = bankParametersOf(kEffectPlugin, path("chosen.fxb"));
   const std::vector<float> turned = bankParametersOf(kEffectPlugin, path("closed.fxb"));
   ASSERT_EQ(held.size(), 8u);
   ASSERT_EQ(turned.size(), 8u);
-  EXPECT_GT(turned[1], held[1] + 0.1f);
+  EXPECT_LT(turned[1], held[1] - 0.1f);
 
   struct Case {
     bool fixed;
