@@ -1,0 +1,45 @@
+#include "formats/lv2/song_clock.h"
+
+#include <cmath>
+
+void SongClock::setSampleRate(double sampleRate) {
+  rebase();
+  if (sampleRate > 0 && std::isfinite(sampleRate)) rate = sampleRate;
+}
+
+void SongClock::rebase() {
+  base = ppq();
+  sinceBase = 0;
+}
+
+void SongClock::apply(const Position& p) {
+  rebase();
+  if (p.hasBeatsPerBar && p.beatsPerBar > 0 && std::isfinite(p.beatsPerBar))
+    beatsPerBar = p.beatsPerBar;
+  if (p.hasBeatUnit && p.beatUnit >= 1 && std::isfinite(p.beatUnit)) beatUnit = p.beatUnit;
+  // Positions and tempo come in the meter's beats; the effect counts quarter notes.
+  const double quartersPerBeat = 4.0 / beatUnit;
+  if (p.hasTempo && p.tempo > 0 && std::isfinite(p.tempo)) bpmQuarters = p.tempo * quartersPerBeat;
+  if (p.hasSpeed && std::isfinite(p.speed)) speed = p.speed;
+  double position = NAN;
+  if (p.hasBar)
+    position = (p.bar * beatsPerBar + (p.hasBarBeat ? p.barBeat : 0.0)) * quartersPerBeat;
+  else if (p.hasBeat)
+    position = p.beat * quartersPerBeat;
+  if (std::isfinite(position)) base = position;
+}
+
+void SongClock::fillTimeInfo(VstTimeInfo& info) const {
+  info = VstTimeInfo();
+  info.ppqPos = ppq();
+  // A song that runs at a fraction of its tempo (varispeed) moves its position at that rate.
+  info.tempo = speed > 0 ? bpmQuarters * speed : bpmQuarters;
+  info.sampleRate = rate;
+  info.samplePos = info.ppqPos / quartersPerFrame();
+  const double barQuarters = beatsPerBar * 4.0 / beatUnit;
+  info.barStartPos = std::floor(info.ppqPos / barQuarters) * barQuarters;
+  info.timeSigNumerator = static_cast<VstInt32>(beatsPerBar);
+  info.timeSigDenominator = static_cast<VstInt32>(beatUnit);
+  info.flags = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+  if (playing()) info.flags |= kVstTransportPlaying;
+}
