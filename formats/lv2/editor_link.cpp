@@ -1,10 +1,20 @@
 #include "formats/lv2/editor_link.h"
 
+#include "editor/myeditor.h"
 #include "host/gui/cframe.h"
 #include "host/vst/aeffguieditor.h"
 #include "plugin/vstxsynth.h"
 
+namespace {
+
+EffectEditor* buildPatternEditor(VstXSynth& effect) { return new myEditor(&effect); }
+
+}  // namespace
+
+// The DSP binary builds the effect without an editor; the first UI attaches the pattern editor,
+// which then stays with the effect (closed while no UI shows it).
 AEffEditor* openEditor(VstXSynth& effect, void* parent) {
+  if (!effect.getEditor()) effect.attachEditor(&buildPatternEditor);
   AEffEditor* editor = effect.getEditor();
   if (!editor || editor->isOpen()) return nullptr;
   editor->open(parent);

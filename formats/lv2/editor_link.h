@@ -1,5 +1,5 @@
 // How the UI binary reaches the effect's editor: the one place that knows who builds the editor
-// and how its window is found.
+// (the UI binary, since the DSP binary links no GUI code) and how its window is found.
 #pragma once
 
 class AEffEditor;

@@ -1,5 +1,5 @@
-// The one place where the LV2 binaries build the effect: what it is given at construction (its
-// host callback, and the editor wiring of the format) lives here.
+// The one place where the LV2 DSP binary builds the effect: with its host callback and without an
+// editor (the UI binary attaches one, see editor_link.h).
 #pragma once
 
 #include "host/vst/aeffect.h"

@@ -289,7 +289,9 @@ TEST_F(Lv2FormatTest, FoundByUriWithItsPortsAndTheBundlesBank) {
                                              "wet_level", "transport"};
   EXPECT_EQ(plugin.symbols, expected);
   // The defaults are program 1 of the shipped bank, as a new VST 2 instance plays it.
-  const auto* programs = reinterpret_cast<const ProgramRecord*>(shippedBank().chunk.data());
+  const fxbank::BankFile bank = shippedBank();
+  ASSERT_EQ(bank.chunk.size(), static_cast<size_t>(kBankSize));
+  const auto* programs = reinterpret_cast<const ProgramRecord*>(bank.chunk.data());
   for (int i = 0; i < kNumParams; ++i)
     EXPECT_EQ(plugin.controls[lv2ports::kFirstControl + i],
               lv2ports::portValue(i, programs[0].values[i]))
@@ -312,7 +314,7 @@ TEST_F(Lv2FormatTest, FoundByUriWithItsPortsAndTheBundlesBank) {
   };
   ASSERT_EQ(plugin.stateInterface()->save(plugin.instance->lv2_handle, store, &saved, 0, nullptr),
             LV2_STATE_SUCCESS);
-  EXPECT_TRUE(saved.bank == shippedBank().chunk);
+  EXPECT_TRUE(saved.bank == bank.chunk);
   EXPECT_EQ(saved.program, 0);
 }
 
