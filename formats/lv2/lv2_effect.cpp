@@ -148,9 +148,9 @@ void Lv2Effect::followControls() {
   for (int i = 0; i < kNumParams; ++i) {
     if (!controls[i]) continue;
     const float value = *controls[i];
-    if (value == lastControl[i] || (std::isnan(value) && std::isnan(lastControl[i]))) continue;
+    if (value == lastControl[i]) continue;
     lastControl[i] = value;
-    if (std::isnan(value)) continue;
+    if (std::isnan(value)) continue;  // no value: the effect keeps its own
     if (lv2ports::portValue(i, synth->getParameter(i)) == value) continue;
     synth->setParameter(i, lv2ports::effectValue(i, value));
   }
@@ -160,19 +160,18 @@ void Lv2Effect::readPosition(const void* body) {
   const auto* object = static_cast<const LV2_Atom_Object*>(body);
   if (object->atom.size < sizeof(LV2_Atom_Object_Body) || object->body.otype != ids.timePosition)
     return;
-  const LV2_Atom *bar = nullptr, *barBeat = nullptr, *beat = nullptr, *beatsPerBar = nullptr,
-                 *beatUnit = nullptr, *tempo = nullptr, *speed = nullptr;
-  lv2_atom_object_get(object, ids.timeBar, &bar, ids.timeBarBeat, &barBeat, ids.timeBeat, &beat,
-                      ids.timeBeatsPerBar, &beatsPerBar, ids.timeBeatUnit, &beatUnit,
-                      ids.timeBeatsPerMinute, &tempo, ids.timeSpeed, &speed, 0);
   SongClock::Position p;
-  p.hasBar = numberOf(bar, ids, p.bar);
-  p.hasBarBeat = numberOf(barBeat, ids, p.barBeat);
-  p.hasBeat = numberOf(beat, ids, p.beat);
-  p.hasBeatsPerBar = numberOf(beatsPerBar, ids, p.beatsPerBar);
-  p.hasBeatUnit = numberOf(beatUnit, ids, p.beatUnit);
-  p.hasTempo = numberOf(tempo, ids, p.tempo);
-  p.hasSpeed = numberOf(speed, ids, p.speed);
+  LV2_ATOM_OBJECT_FOREACH(object, property) {
+    const uint32_t key = property->key;
+    const LV2_Atom* value = &property->value;
+    if (key == ids.timeBar) p.hasBar = numberOf(value, ids, p.bar);
+    else if (key == ids.timeBarBeat) p.hasBarBeat = numberOf(value, ids, p.barBeat);
+    else if (key == ids.timeBeat) p.hasBeat = numberOf(value, ids, p.beat);
+    else if (key == ids.timeBeatsPerBar) p.hasBeatsPerBar = numberOf(value, ids, p.beatsPerBar);
+    else if (key == ids.timeBeatUnit) p.hasBeatUnit = numberOf(value, ids, p.beatUnit);
+    else if (key == ids.timeBeatsPerMinute) p.hasTempo = numberOf(value, ids, p.tempo);
+    else if (key == ids.timeSpeed) p.hasSpeed = numberOf(value, ids, p.speed);
+  }
   clock.apply(p);
 }
 
@@ -201,8 +200,12 @@ void Lv2Effect::processSegment(uint32_t from, uint32_t to, const LV2_Atom_Sequen
     }
     nextMidi = event;
   }
-  eventList->numEvents = count;
-  synth->processEvents(eventList);
+  // Every event handed over lies inside the segment, so the effect's queue is used up by its
+  // end; a segment without events needs no new (empty) list.
+  if (count > 0) {
+    eventList->numEvents = count;
+    synth->processEvents(eventList);
+  }
 
   clock.fillTimeInfo(timeInfo);
   const uint32_t frames = to - from;

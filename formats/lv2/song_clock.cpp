@@ -5,6 +5,7 @@
 void SongClock::setSampleRate(double sampleRate) {
   rebase();
   if (sampleRate > 0 && std::isfinite(sampleRate)) rate = sampleRate;
+  quarterPerFrame = bpmQuarters / (60.0 * rate);
 }
 
 void SongClock::rebase() {
@@ -27,19 +28,18 @@ void SongClock::apply(const Position& p) {
   else if (p.hasBeat)
     position = p.beat * quartersPerBeat;
   if (std::isfinite(position)) base = position;
+  quarterPerFrame = bpmQuarters / (60.0 * rate);
 }
 
+// What the effect asks for (position, tempo, playing) and the meter; the fields it does not
+// read stay as they were and are not flagged as valid.
 void SongClock::fillTimeInfo(VstTimeInfo& info) const {
-  info = VstTimeInfo();
   info.ppqPos = ppq();
   // A song that runs at a fraction of its tempo (varispeed) moves its position at that rate.
   info.tempo = speed > 0 ? bpmQuarters * speed : bpmQuarters;
   info.sampleRate = rate;
-  info.samplePos = info.ppqPos / quartersPerFrame();
-  const double barQuarters = beatsPerBar * 4.0 / beatUnit;
-  info.barStartPos = std::floor(info.ppqPos / barQuarters) * barQuarters;
   info.timeSigNumerator = static_cast<VstInt32>(beatsPerBar);
   info.timeSigDenominator = static_cast<VstInt32>(beatUnit);
-  info.flags = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+  info.flags = kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
   if (playing()) info.flags |= kVstTransportPlaying;
 }

@@ -16,7 +16,9 @@ class SongClock {
     double bar = 0, barBeat = 0, beat = 0, beatsPerBar = 4, beatUnit = 4, tempo = 120, speed = 0;
   };
 
-  explicit SongClock(double sampleRate = 48000) : rate(sampleRate) {}
+  explicit SongClock(double sampleRate = 48000) : rate(sampleRate) {
+    quarterPerFrame = bpmQuarters / (60.0 * rate);
+  }
   void setSampleRate(double sampleRate);
 
   // The position event, at the frame where the clock stands now: a position (bar and beat in the
@@ -27,20 +29,20 @@ class SongClock {
   void advance(int64_t frames) { sinceBase += frames; }
 
   // The song position where the clock stands, in quarter notes.
-  double ppq() const { return base + static_cast<double>(sinceBase) * quartersPerFrame() * speed; }
+  double ppq() const { return base + static_cast<double>(sinceBase) * quarterPerFrame * speed; }
   double tempo() const { return bpmQuarters; }
   bool playing() const { return speed != 0; }
   // The time information for a processing call starting where the clock stands.
   void fillTimeInfo(VstTimeInfo& info) const;
 
  private:
-  double quartersPerFrame() const { return bpmQuarters / (60.0 * rate); }
   void rebase();
 
   double rate;
   double base = 0;        // the song position at the last event (quarter notes)
   int64_t sinceBase = 0;  // frames since then
   double bpmQuarters = 120;  // quarter notes per minute
+  double quarterPerFrame = 120 / (60.0 * 48000);  // bpmQuarters / (60 x rate)
   double speed = 0;          // 0 stopped, 1 playing
   double beatsPerBar = 4;
   double beatUnit = 4;
