@@ -1,9 +1,9 @@
 // What the LV2 format costs on top of the effect: the instance's run() (control ports looked at,
 // the atom inputs walked, the clock's time information, the MIDI hand-over) against the VST 2
-// processing call with the host's time, on the same blocks of 32, 256 and 2048 frames at 48 kHz,
-// an eighth-note gate at 120 BPM. "lv2" gets one position event and then runs on by itself (as
-// Ardour sends positions only when the transport changes); "lv2_position_every_block" gets one at
-// the start of every block. After the run a table gives each LV2 case's time per frame as a
+// processing call with the host's time, on the same blocks of 32, 256, 1024 and 2048 frames at 48 kHz,
+// an eighth-note gate at 120 BPM. "lv2" gets one position event and then runs on by itself (a
+// host that sends positions only when the transport changes); "lv2_position_every_block" gets one
+// at the start of every block, as Ardour 7 does while it plays. After the run a table gives each LV2 case's time per frame as a
 // multiple of the VST 2 call's at the same block size.
 #include <benchmark/benchmark.h>
 
@@ -117,10 +117,10 @@ void vst2(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * block);
 }
 
-// An atom sequence buffer, empty or with one time:Position at frame 0.
+// An atom sequence buffer, empty or with one time:Position at frame 0 (at quarter note ppq).
 struct Sequence {
-  alignas(8) uint8_t bytes[1024];
-  void write(bool position) {
+  alignas(8) uint8_t bytes[256];
+  void write(bool position, double ppq = 0) {
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, &uridMap);
     lv2_atom_forge_set_buffer(&forge, bytes, sizeof bytes);
@@ -131,9 +131,10 @@ struct Sequence {
       LV2_Atom_Forge_Frame object;
       lv2_atom_forge_object(&forge, &object, 0, mapUri(nullptr, LV2_TIME__Position));
       lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__bar));
-      lv2_atom_forge_long(&forge, 0);
+      const int64_t bar = static_cast<int64_t>(ppq / 4.0);
+      lv2_atom_forge_long(&forge, bar);
       lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__barBeat));
-      lv2_atom_forge_float(&forge, 0.0f);
+      lv2_atom_forge_float(&forge, static_cast<float>(ppq - 4.0 * static_cast<double>(bar)));
       lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__beatsPerMinute));
       lv2_atom_forge_float(&forge, static_cast<float>(kTempo));
       lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__speed));
@@ -166,16 +167,25 @@ void lv2(benchmark::State& state, bool positionEveryBlock) {
   instance->connectPort(lv2ports::kInRight, right.data());
   instance->connectPort(lv2ports::kOutLeft, outLeft.data());
   instance->connectPort(lv2ports::kOutRight, outRight.data());
-  static Sequence midi, withPosition, empty;
+  // The positions of a host that sends one every block: written before the timing starts, as
+  // the host's own work; the song goes back to its start every kSongBlocks blocks.
+  constexpr int kSongBlocks = 512;
+  static Sequence midi, empty;
+  static std::vector<Sequence> positions(kSongBlocks);
   midi.write(false);
-  withPosition.write(true);
   empty.write(false);
+  for (int b = 0; b < kSongBlocks; ++b) positions[b].write(true, b * block * kTempo / (60.0 * kRate));
   instance->connectPort(lv2ports::kMidiIn, midi.bytes);
-  instance->connectPort(lv2ports::kTime, withPosition.bytes);
+  instance->connectPort(lv2ports::kTime, positions[0].bytes);
   instance->activate();
   instance->run(static_cast<uint32_t>(block));
   if (!positionEveryBlock) instance->connectPort(lv2ports::kTime, empty.bytes);
+  int next = 1;
   for (auto _ : state) {
+    if (positionEveryBlock) {
+      instance->connectPort(lv2ports::kTime, positions[next].bytes);
+      next = next + 1 < kSongBlocks ? next + 1 : 0;
+    }
     instance->run(static_cast<uint32_t>(block));
     benchmark::DoNotOptimize(outLeft.data());
     benchmark::ClobberMemory();
@@ -216,9 +226,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(vst2)->Arg(32)->Arg(256)->Arg(2048);
-BENCHMARK_CAPTURE(lv2, lv2, false)->Arg(32)->Arg(256)->Arg(2048);
-BENCHMARK_CAPTURE(lv2, lv2_position_every_block, true)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK(vst2)->Arg(32)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(lv2, lv2, false)->Arg(32)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(lv2, lv2_position_every_block, true)->Arg(32)->Arg(256)->Arg(1024)->Arg(2048);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -17,10 +17,19 @@ void SongClock::apply(const Position& p) {
   rebase();
   if (p.hasBeatsPerBar && p.beatsPerBar > 0 && std::isfinite(p.beatsPerBar))
     beatsPerBar = p.beatsPerBar;
-  if (p.hasBeatUnit && p.beatUnit >= 1 && std::isfinite(p.beatUnit)) beatUnit = p.beatUnit;
-  // Positions and tempo come in the meter's beats; the effect counts quarter notes.
-  const double quartersPerBeat = 4.0 / beatUnit;
-  if (p.hasTempo && p.tempo > 0 && std::isfinite(p.tempo)) bpmQuarters = p.tempo * quartersPerBeat;
+  // Positions and tempo come in the meter's beats; the effect counts quarter notes. (Hosts send
+  // a position every block while playing: the divisions are redone only when a value changes.)
+  if (p.hasBeatUnit && p.beatUnit >= 1 && std::isfinite(p.beatUnit) && p.beatUnit != beatUnit) {
+    beatUnit = p.beatUnit;
+    quartersPerBeat = 4.0 / beatUnit;
+  }
+  if (p.hasTempo && p.tempo > 0 && std::isfinite(p.tempo)) {
+    const double bpm = p.tempo * quartersPerBeat;
+    if (bpm != bpmQuarters) {
+      bpmQuarters = bpm;
+      quarterPerFrame = bpmQuarters / (60.0 * rate);
+    }
+  }
   if (p.hasSpeed && std::isfinite(p.speed)) speed = p.speed;
   double position = NAN;
   if (p.hasBar)
@@ -28,7 +37,6 @@ void SongClock::apply(const Position& p) {
   else if (p.hasBeat)
     position = p.beat * quartersPerBeat;
   if (std::isfinite(position)) base = position;
-  quarterPerFrame = bpmQuarters / (60.0 * rate);
 }
 
 // What the effect asks for (position, tempo, playing) and the meter; the fields it does not

@@ -46,4 +46,5 @@ class SongClock {
   double speed = 0;          // 0 stopped, 1 playing
   double beatsPerBar = 4;
   double beatUnit = 4;
+  double quartersPerBeat = 1;  // 4 / beatUnit
 };
