@@ -173,7 +173,7 @@ std::vector<float> eighthPeaks(const Stereo& s) {
 fxbank::BankFile shippedBank() {
   fxbank::BankFile bank;
   std::string error;
-  EXPECT_TRUE(fxbank::readBankFile(buildDir() + "/presets/default.fxb", bank, error)) << error;
+  EXPECT_TRUE(fxbank::readBankFile(buildDir() + "/TM1/Presets/default.fxb", bank, error)) << error;
   return bank;
 }
 
@@ -240,7 +240,7 @@ void restoreBank(Lv2Instance& plugin, const std::vector<unsigned char>& bank, in
 }
 
 // Both formats find the shipped bank as the machine-wide default bank, so that both start from
-// the same programs (the build's VST 2 module has no bank beside it).
+// the same programs (the tests' copy of the VST 2 module has nothing beside it).
 void useShippedBankForBoth() {
   // Made once per test program; removed when the program ends.
   static const struct DataFolder {
@@ -252,7 +252,7 @@ void useShippedBankForBoth() {
   } folder{[] {
     const std::filesystem::path data = tm1test::makeTemporaryFolder("tm1-lv2-data");
     std::filesystem::create_directories(data / "Vantrel/TM1/Presets");
-    std::filesystem::copy_file(buildDir() + "/presets/default.fxb",
+    std::filesystem::copy_file(buildDir() + "/TM1/Presets/default.fxb",
                                data / "Vantrel/TM1/Presets/default.fxb");
     std::filesystem::copy(buildDir() + "/Skins", data / "Vantrel/TM1/Skins",
                           std::filesystem::copy_options::recursive);
