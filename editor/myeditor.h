@@ -72,8 +72,13 @@ class myEditor : public xmlGuiEditor,
   bool open(void* ptr) override;
   // Forgets every control reference, then the base closes the frame.
   void close() override;
-  // Following, the refreshes, the cursor, the base idle and the meters.
+  // Following, the refreshes, the cursor, the base idle and the meters. From inside a control's
+  // mouse loop only the cursor, the drawing and the meters: following and the refreshes, which
+  // set control values, wait for the release.
   void idle() override;
+  // The base's; a pattern chosen with a control of parameter 0 (the pattern display dragged)
+  // ends following, as a choice with the pattern selector does.
+  void valueChanged(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) override;
   // The base's work; for parameter 0 with the window open, the current pattern changes and the
   // header controls show it.
   void setParameter(VstInt32 index, float value) override;
@@ -152,6 +157,7 @@ class myEditor : public xmlGuiEditor,
   unsigned epoch() const { return historyEpoch.load(std::memory_order_relaxed); }
   void strokeBegins(CDrawingControl* view) override;
   void strokeEnds(CDrawingControl* view) override;
+  void stopFollowing();
 
   VstXSynth* engine;
   int currentPattern = 0;
