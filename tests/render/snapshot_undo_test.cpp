@@ -141,8 +141,9 @@ TEST_F(SnapshotUndo, ANextPatternUndoneWhileItsRequestWaits) {
   const std::string chosen = edit("chain-d", {"--program", "9", "--click", kNextD}, "3");
   const std::string undone =
       edit("chain-undone", {"--program", "9", "--click", kNextD, "--key", "ctrl+z"}, "3");
+  // Undone, redone, and a redo with nothing left: the README's list of keys.
   const std::string redone = edit("chain-redone", {"--program", "9", "--click", kNextD, "--key",
-                                                   "ctrl+z", "--host-key", "ctrl+y"}, "3");
+                                                   "ctrl+z,ctrl+shift+z,ctrl+y"}, "3");
   ASSERT_FALSE(audio(base).empty());
   EXPECT_TRUE(audio(chosen) != audio(base));
   EXPECT_TRUE(audio(undone) == audio(base));
