@@ -2,7 +2,7 @@
 // - construction: the entry point's call and the effect's close (the skin read for the window
 //   size, the default bank), the library loaded once;
 // - editor idle: the editor opened in a real X window (skipped without a display), then
-//   effEditIdle with nothing changing (transport stopped, silence), with the transport rolling
+//   effEditIdle with nothing changing (no audio between the idles), with the transport rolling
 //   (120 BPM, noise, 30 ms of audio between two idles) and with a parameter automated at every
 //   block of that audio. The time is the CPU time of the calling thread during the idle call
 //   alone; "x_requests" counts what the module's own connection sent to the X server per idle
@@ -217,6 +217,7 @@ void editorIdle(benchmark::State& state, bool peer, Activity activity) {
   float* out[2] = {outL.data(), outR.data()};
   long block = 0;
   auto audio = [&] {
+    if (activity == Activity::kNothing) return;  // no audio: nothing the editor shows moves
     for (int b = 0; b < kBlocksPerIdle; b++, block++) {
       if (activity != Activity::kNothing)
         for (int i = 0; i < kBlock; i++) {

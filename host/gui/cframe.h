@@ -102,6 +102,9 @@ class CFrame : public CView, private PlatformWindowEvents {
   void windowMouseDown(const CPoint& where, long buttons) override;
   void windowWheel(const CPoint& where, float distance) override;
   void present();
+  // Notes what drawing touched since the last call as an area to show, merged with an area it
+  // overlaps.
+  void collectTouchedArea();
   void drawBackground(const CRect& area);
 
   void* pSystemWindow;
@@ -113,6 +116,10 @@ class CFrame : public CView, private PlatformWindowEvents {
   PlatformSurface* backSurface = nullptr;
   CDrawContext* backContext = nullptr;
   PlatformWindow* window = nullptr;
+  // The idle's views drawn and the areas it shows; kept between idles so that an idle allocates
+  // nothing once the editor has been drawn.
+  std::vector<CRect> drawnAreas;
+  std::vector<CRect> pushAreas;
   bool needsFullDraw = true;
   bool inIdle = false;
   bool inMouse = false;
