@@ -72,6 +72,11 @@ VstInt32 VstXSynth::getChunk(void** data, bool isPreset) {
 // one as it came; a program chunk lands in the program that was current when the call began, as
 // a whole, even if another thread selects a program meanwhile.
 // The current program is then selected again so that the engine follows the new contents.
+void VstXSynth::sanitizeProgramsInPlace() {
+  if (!programs) return;
+  for (int p = 0; p < kNumPrograms; ++p) storeSanitizedProgram(programs[p], programs[p]);
+}
+
 VstInt32 VstXSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   if (!programs || !data) return 0;
   const int first = isPreset ? currentProgram.load(std::memory_order_relaxed) : 0;

@@ -32,17 +32,20 @@ int32_t SkinBuild::constants(SkinBuild& b) {
 int32_t SkinBuild::background(SkinBuild& b) {
   char file[256];
   if (!b.in.optionalText("filename", file)) return 1;
+  if (b.in.context.backgroundOnly) {
+    // Only the size is wanted: it comes from the file's headers, nothing is decoded.
+    long w = 0, h = 0;
+    b.in.context.getSkinBitmapSize(file, w, h);
+    b.editor.rect.top = 0;
+    b.editor.rect.left = 0;
+    b.editor.rect.bottom = static_cast<short>(h);
+    b.editor.rect.right = static_cast<short>(w);
+    return 1;
+  }
   CBitmap* bitmap = b.in.context.getSkinBitmap(file);
   b.editor.skinBackground = bitmap;
   const short width = static_cast<short>(bitmap->getWidth());
   const short height = static_cast<short>(bitmap->getHeight());
-  if (b.in.context.backgroundOnly) {
-    b.editor.rect.top = 0;
-    b.editor.rect.left = 0;
-    b.editor.rect.bottom = height;
-    b.editor.rect.right = width;
-    return 1;
-  }
   if (!b.editor.frame) {
     b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow, &b.editor);
   }

@@ -89,6 +89,18 @@ bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
 
 }  // namespace
 
+void SkinContext::getSkinBitmapSize(const char* fileName, long& width, long& height) {
+  width = height = 0;
+  if (!fileName) fileName = "";
+  char path[kMaxPath];
+  long w = 0, h = 0;
+  if (isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr) &&
+      readBitmapFileSize(path, w, h) && pictureFits(path, fileName, loadedPixels, pixelBudget)) {
+    width = w;
+    height = h;
+  }
+}
+
 CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   if (!fileName) fileName = "";
   for (SkinBitmapRecord& r : bitmapCache)
