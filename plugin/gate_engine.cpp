@@ -55,7 +55,6 @@
 #include "plugin/mix_kernels.h"
 #include "plugin/parameter_values.h"
 #include "plugin/shared_value.h"
-#include "plugin/vstxsynth.h"
 
 namespace {
 
@@ -64,12 +63,6 @@ constexpr double kEnvelopeSeconds = 0.002;  // a gate step settles to 0.1 % in 2
 constexpr double kLevelSeconds = 0.05;      // level changes settle to 0.1 % in 50 ms
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr auto kAcquire = std::memory_order_acquire;
-
-// The operation of a note-on: notes 36..51 select patterns A..P, on any channel.
-void selectPattern(VstXSynth& effect, const QueuedEvent& event) {
-  if (event.data1 >= 36 && event.data1 <= 51)
-    effect.setParameter(kPattern, static_cast<float>(event.data1 - 36) * 0.06666667f);
-}
 
 // Whether [a, a + count) and [b, b + count) share a sample.
 bool overlaps(const float* a, const float* b, int count) {
@@ -85,7 +78,8 @@ bool overlaps(const float* a, const float* b, int count) {
 // Allocates the envelope and work buffers and sets the rate-dependent values from the given rate
 // (the interface's default of 44100 Hz at construction), so that a host that processes before it
 // sets a sample rate still gets a running gate.
-GateEngine::GateEngine(VstXSynth& owner, float sampleRate) : owner(owner), rate(sampleRate) {
+GateEngine::GateEngine(float sampleRate, PatternSelection onPatternNote)
+    : onPatternNote(onPatternNote), rate(sampleRate) {
   SubBlockBuffers first = SubBlockBuffers::forFrames(subBlockFramesFor(sampleRate));
   useBuffers(first);
   reset(sampleRate);
@@ -299,7 +293,7 @@ void GateEngine::queueEvents(const VstEvents* events) {
   for (VstInt32 i = 0; i < events->numEvents && midiQueue.count < MidiQueue::kCapacity; ++i) {
     const VstEvent* event = events->events[i];
     if (!event || event->type != kVstMidiType) continue;
-    midiQueue.push(*reinterpret_cast<const VstMidiEvent*>(event), selectPattern);
+    midiQueue.push(*reinterpret_cast<const VstMidiEvent*>(event));
   }
   midiQueue.sortByOffset();
 }
@@ -728,7 +722,8 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
       if (event->deltaFrames != -1) {
         if (event->deltaFrames <= pos) {
           ++midiQueue.readIndex;
-          if (event->apply) event->apply(owner, *event);
+          if (event->selectedPattern >= 0 && onPatternNote.select)
+            onPatternNote.select(onPatternNote.context, event->selectedPattern);
           continue;
         }
         if (event->deltaFrames - pos < toEvent) toEvent = event->deltaFrames - pos;

@@ -15,8 +15,14 @@
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
 
-class VstXSynth;
 struct VstEvents;
+
+// Where a MIDI note's pattern selection goes, at the frame processing reaches it: the effect's
+// parameter side, which sets its pattern parameter (and so the engine's targets).
+struct PatternSelection {
+  void (*select)(void* context, int pattern) = nullptr;
+  void* context = nullptr;
+};
 
 // What the parameter side hands to the audio side: single values (atomics) and the flags that
 // announce them, each flag raised after its values (release) and taken by the audio side
@@ -76,9 +82,9 @@ class GateEngine {
   // The sub-block length at a sample rate, and so the buffers' size.
   static int subBlockFramesFor(float rate);
 
-  // owner receives the operations of queued MIDI events (a note-on selects a pattern through the
-  // owner's setParameter). Allocates the buffers; ready() says whether that worked.
-  explicit GateEngine(VstXSynth& owner, float sampleRate);
+  // onPatternNote receives the pattern selections of queued MIDI notes. Allocates the buffers;
+  // ready() says whether that worked.
+  GateEngine(float sampleRate, PatternSelection onPatternNote);
   ~GateEngine();
   GateEngine(const GateEngine&) = delete;
   GateEngine& operator=(const GateEngine&) = delete;
@@ -200,7 +206,7 @@ class GateEngine {
   void wrapCycle(double cycleStart, double cycleEnd);
   void takeWaitingSwitch();
 
-  VstXSynth& owner;
+  PatternSelection onPatternNote;
   float rate;  // the sample rate
 
   // ---- Pattern and program (set under `lock`) ----
