@@ -52,6 +52,16 @@ std::string envOr(const char* name, const char* fallback) {
   return v && *v ? v : fallback;
 }
 
+// A connection to the server; a busy server may refuse one for a moment.
+Display* openDisplay() {
+  for (int attempt = 0; attempt < 20; attempt++) {
+    if (Display* d = XOpenDisplay(nullptr)) return d;
+    timespec pause = {0, 20000000};
+    nanosleep(&pause, nullptr);
+  }
+  return nullptr;
+}
+
 using EntryPoint = AEffect* (*)(audioMasterCallback);
 
 // A module loaded once for the whole run; null entry when it cannot be loaded.
@@ -99,7 +109,7 @@ class RequestCounter {
  public:
   RequestCounter(Display* control, XID clientResource) : control(control) {
     if (!clientResource) return;
-    data = XOpenDisplay(nullptr);
+    data = openDisplay();
     int major, minor;
     if (!data || !XRecordQueryVersion(control, &major, &minor)) return;
     XRecordRange* range = XRecordAllocRange();
@@ -169,7 +179,7 @@ void editorIdle(benchmark::State& state, bool peer, Activity activity) {
     state.SkipWithError("module not found (TM1_MODULE / TM1_PEER_MODULE)");
     return;
   }
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = openDisplay();
   if (!d) {
     state.SkipWithError("no X display");
     return;
