@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #if defined(__GNUC__)
 #define TM1_ALWAYS_INLINE __attribute__((always_inline)) inline
@@ -95,6 +98,16 @@ TM1_ALWAYS_INLINE __m128 dryPart(__m128 mix, __m128 dry) {
 TM1_ALWAYS_INLINE __m128 wetPart(__m128 mix, __m128 wet) { return _mm_mul_ps(wet, mix); }
 TM1_ALWAYS_INLINE __m128 gainOf(__m128 dryPart, __m128 env, __m128 wetPart) {
   return _mm_add_ps(dryPart, _mm_mul_ps(env, wetPart));
+}
+#endif
+#if defined(__AVX2__)
+// The same for eight frames (in the kernels' AVX2 form, whose file alone is built for AVX2).
+TM1_ALWAYS_INLINE __m256 dryPart(__m256 mix, __m256 dry) {
+  return _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), mix), dry);
+}
+TM1_ALWAYS_INLINE __m256 wetPart(__m256 mix, __m256 wet) { return _mm256_mul_ps(wet, mix); }
+TM1_ALWAYS_INLINE __m256 gainOf(__m256 dryPart, __m256 env, __m256 wetPart) {
+  return _mm256_add_ps(dryPart, _mm256_mul_ps(env, wetPart));
 }
 #endif
 

@@ -130,17 +130,17 @@ void applyEnvelopeGains(const float* left, const float* right, float* outLeft, f
   PeakLanes8 peaks;
   for (; i + 8 <= frames; i += 8)
     peaks.mix(left, right, outLeft, outRight, i,
-              _mm256_add_ps(vDry, _mm256_mul_ps(_mm256_loadu_ps(env + i), vWm)));
+              gainOf(vDry, _mm256_loadu_ps(env + i), vWm));
   peaks.raise(inPeak, outPeak);
   if (i + 4 <= frames) {
     PeakLanes four;
     four.mix(left, right, outLeft, outRight, i,
-             _mm_add_ps(_mm_set1_ps(dryPart), _mm_mul_ps(_mm_loadu_ps(env + i), _mm_set1_ps(wm))));
+             gainOf(_mm_set1_ps(dryPart), _mm_loadu_ps(env + i), _mm_set1_ps(wm)));
     four.raise(inPeak, outPeak);
     i += 4;
   }
   mixTail(left, right, outLeft, outRight, i, frames,
-          [&](int k) { return dryPart + env[k] * wm; }, inPeak, outPeak);
+          [&](int k) { return gainOf(dryPart, env[k], wm); }, inPeak, outPeak);
   inputPeak = inPeak;
   outputPeak = outPeak;
 }
@@ -154,19 +154,20 @@ float mixMovingEnvelopeRun(const float* l0, const float* r0, float* ol0, float* 
   PeakLanes8 peaks;
   for (; j + 8 <= run; j += 8) {
     const __m256 e = _mm256_add_ps(v, _mm256_mul_ps(d, _mm256_loadu_ps(powers + j)));
-    peaks.mix(l0, r0, ol0, or0, j, _mm256_add_ps(vDry, _mm256_mul_ps(e, vWm)));
+    peaks.mix(l0, r0, ol0, or0, j, gainOf(vDry, e, vWm));
   }
   peaks.raise(inPeak, outPeak);
   if (j + 4 <= run) {
     const __m128 e = _mm_add_ps(_mm_set1_ps(value),
                                 _mm_mul_ps(_mm_set1_ps(distance), _mm_loadu_ps(powers + j)));
     PeakLanes four;
-    four.mix(l0, r0, ol0, or0, j, _mm_add_ps(_mm_set1_ps(dryPart), _mm_mul_ps(e, _mm_set1_ps(wm))));
+    four.mix(l0, r0, ol0, or0, j, gainOf(_mm_set1_ps(dryPart), e, _mm_set1_ps(wm)));
     four.raise(inPeak, outPeak);
     j += 4;
   }
   mixTail(l0, r0, ol0, or0, j, run,
-          [&](int k) { return dryPart + (value + distance * powers[k]) * wm; }, inPeak, outPeak);
+          [&](int k) { return gainOf(dryPart, value + distance * powers[k], wm); }, inPeak,
+          outPeak);
   return value + distance * powers[run - 1];
 }
 
@@ -200,15 +201,13 @@ TM1_ALWAYS_INLINE void mixMoving(const float* left, const float* right, float* o
   float inPeak = inputPeak, outPeak = outputPeak;
   const __m256 vmt = _mm256_set1_ps(mt), vdt = _mm256_set1_ps(dt), vwt = _mm256_set1_ps(wt);
   const __m256 vdm = _mm256_set1_ps(dm), vdd = _mm256_set1_ps(dd), vdw = _mm256_set1_ps(dw);
-  const __m256 one = _mm256_set1_ps(1.0f);
   PeakLanes8 peaks;
   for (; i + 8 <= frames; i += 8) {
     const __m256 p = _mm256_loadu_ps(powers + i);
     const __m256 m = _mm256_add_ps(vmt, _mm256_mul_ps(vdm, p));
     const __m256 d = _mm256_add_ps(vdt, _mm256_mul_ps(vdd, p));
     const __m256 w = _mm256_add_ps(vwt, _mm256_mul_ps(vdw, p));
-    const __m256 gain = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), d),
-                                      _mm256_mul_ps(envelope.at8(i), _mm256_mul_ps(w, m)));
+    const __m256 gain = gainOf(dryPart(m, d), envelope.at8(i), wetPart(m, w));
     peaks.mix(left, right, outLeft, outRight, i, gain);
   }
   peaks.raise(inPeak, outPeak);
@@ -216,7 +215,7 @@ TM1_ALWAYS_INLINE void mixMoving(const float* left, const float* right, float* o
           [&](int k) {
             const float p = powers[k];
             const float m = mt + dm * p, d = dt + dd * p, w = wt + dw * p;
-            return (1.0f - m) * d + envelope.at(k) * (w * m);
+            return gainOf(dryPart(m, d), envelope.at(k), wetPart(m, w));
           },
           inPeak, outPeak);
   const float last = powers[frames - 1];
