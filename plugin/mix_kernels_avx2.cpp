@@ -92,7 +92,20 @@ void applyOneGain(const float* left, const float* right, float* outLeft, float* 
   int i = 0;
   const __m256 magnitude = magnitudeMask();
   const __m256 vGain = _mm256_set1_ps(gain);
-  __m256 inL = _mm256_setzero_ps(), inR = inL;
+  __m256 inL = _mm256_setzero_ps(), inR = inL, inL2 = inL, inR2 = inL;
+  // Sixteen frames a pass on two sets of maxima, so that no maximum waits for the one before.
+  for (; i + 16 <= frames; i += 16) {
+    const __m256 l = _mm256_loadu_ps(left + i), r = _mm256_loadu_ps(right + i);
+    const __m256 l2 = _mm256_loadu_ps(left + i + 8), r2 = _mm256_loadu_ps(right + i + 8);
+    _mm256_storeu_ps(outLeft + i, _mm256_mul_ps(l, vGain));
+    _mm256_storeu_ps(outRight + i, _mm256_mul_ps(r, vGain));
+    _mm256_storeu_ps(outLeft + i + 8, _mm256_mul_ps(l2, vGain));
+    _mm256_storeu_ps(outRight + i + 8, _mm256_mul_ps(r2, vGain));
+    inL = _mm256_max_ps(_mm256_and_ps(l, magnitude), inL);
+    inR = _mm256_max_ps(_mm256_and_ps(r, magnitude), inR);
+    inL2 = _mm256_max_ps(_mm256_and_ps(l2, magnitude), inL2);
+    inR2 = _mm256_max_ps(_mm256_and_ps(r2, magnitude), inR2);
+  }
   for (; i + 8 <= frames; i += 8) {
     const __m256 l = _mm256_loadu_ps(left + i), r = _mm256_loadu_ps(right + i);
     _mm256_storeu_ps(outLeft + i, _mm256_mul_ps(l, vGain));
@@ -100,7 +113,7 @@ void applyOneGain(const float* left, const float* right, float* outLeft, float* 
     inL = _mm256_max_ps(_mm256_and_ps(l, magnitude), inL);
     inR = _mm256_max_ps(_mm256_and_ps(r, magnitude), inR);
   }
-  peak = maxLane8(_mm256_max_ps(inL, inR), peak);
+  peak = maxLane8(_mm256_max_ps(_mm256_max_ps(inL, inR), _mm256_max_ps(inL2, inR2)), peak);
   if (i + 4 <= frames) {
     const __m128 magnitude4 = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
