@@ -162,6 +162,10 @@ void myEditor::setParameter(VstInt32 index, float value) {
 
 void myEditor::idle() {
   if (!frame) return;
+  // An idle from inside a mouse loop (hosts answer the loop's audioMasterIdle with it) must not
+  // move the editor under the user's hand: no following, no reloaded controls, no lane view
+  // switched mid-stroke.
+  const bool tracking = frame->isTrackingMouse();
 
   // Following the pattern the engine plays.
   int playing = engine ? engine->getPlayingPattern() : 0;
@@ -169,15 +173,17 @@ void myEditor::idle() {
   const float p = patternValue(playing);
   if (playingPatternDisplay) playingPatternDisplay->setValue(p);
   CControl* follow = findControl(kFollowSwitch);
-  if (patternSelector && patternSelector->getValue() != p && follow && follow->getValue() >= 0.5f)
+  if (!tracking && patternSelector && patternSelector->getValue() != p && follow &&
+      follow->getValue() >= 0.5f)
     setParameter(0, p);
 
-  if (nextPatternRefresh.load() && nextPatternSelector) {
+  if (!tracking && nextPatternRefresh.load() && nextPatternSelector) {
     nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
+    nextPatternSelector->setDirty();
     nextPatternRefresh.store(false);
   }
 
-  if (patternViewRefresh.exchange(false)) {
+  if (!tracking && patternViewRefresh.exchange(false)) {
     refreshLaneViews();
     if (stepCountText) stepCountText->setDirty();
   }
@@ -219,6 +225,20 @@ void myEditor::repaintLaneView() {
 }
 
 // ---- Command controls
+
+void myEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
+  const bool patternChoice = pControl && pControl->getTag() == 0;
+  xmlGuiEditor::valueChanged(pContext, pControl);
+  if (patternChoice) stopFollowing();
+}
+
+void myEditor::stopFollowing() {
+  CControl* follow = findControl(kFollowSwitch);
+  if (follow && follow->getValue() >= 0.5f) {
+    follow->setValue(0.f);
+    follow->setDirty();
+  }
+}
 
 void myEditor::onCommandControl(CDrawContext* pContext, CControl* pControl) {
   if (!pControl) return;
@@ -310,17 +330,18 @@ void myEditor::selectPattern(float value, CDrawContext* pContext) {
     drawNow(patternSelector, pContext);
   }
   // A manual choice ends following the engine.
-  CControl* follow = findControl(kFollowSwitch);
-  if (follow && follow->getValue() >= 0.5f) follow->setValue(0.f);
+  stopFollowing();
 }
 
 void myEditor::chooseNextPattern(float value, CDrawContext* pContext) {
   const int target = patternOfValue(value);
   if (engine && engine->setLinkRequest(currentPattern, target)) return;
-  // Refused while an earlier request is pending: the selector shows the stored link again.
+  // Refused while an earlier request is pending: the selector shows the stored link again, now
+  // and once more after the switch's mouse loop, whose next pass sets it from the pointer again.
   if (nextPatternSelector) {
     nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
     drawNow(nextPatternSelector, pContext);
+    requestNextPatternRefresh();
   }
 }
 

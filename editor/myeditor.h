@@ -66,8 +66,13 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
   bool open(void* ptr) override;
   // Forgets every control reference, then the base closes the frame.
   void close() override;
-  // Following, the refreshes, the cursor, the base idle and the meters.
+  // Following, the refreshes, the cursor, the base idle and the meters. From inside a control's
+  // mouse loop only the cursor, the drawing and the meters: following and the refreshes, which
+  // set control values, wait for the release.
   void idle() override;
+  // The base's; a pattern chosen with a control of parameter 0 (the pattern display dragged)
+  // ends following, as a choice with the pattern selector does.
+  void valueChanged(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) override;
   // The base's work; for parameter 0 with the window open, the current pattern changes and the
   // header controls show it.
   void setParameter(VstInt32 index, float value) override;
@@ -124,6 +129,7 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
   void selectPattern(float value, VSTGUI::CDrawContext* pContext);
   void chooseNextPattern(float value, VSTGUI::CDrawContext* pContext);
   void drawNow(VSTGUI::CControl* control, VSTGUI::CDrawContext* pContext);
+  void stopFollowing();
 
   VstXSynth* engine;
   int currentPattern = 0;

@@ -69,6 +69,8 @@ class CFrame : public CView, private PlatformWindowEvents {
   // The idle work inside a mouse loop: the input source advances, the host gets its idle call,
   // the window stays drawn (exposures and changes are shown).
   void doIdleStuff();
+  // True while a view tracks the mouse in a loop of its own (from the press to the release).
+  bool isTrackingMouse() const { return inMouse; }
 
   // Draws everything at once: background, then every view in order (the modal view last), each
   // marked dirty first.

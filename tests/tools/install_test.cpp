@@ -19,6 +19,24 @@ std::vector<std::string> entriesBelow(const std::string& folder) {
   return entries;
 }
 
+// Every file of the LV2 bundle the build made, as paths relative to it.
+std::vector<std::string> builtBundleFiles() {
+  std::vector<std::string> files;
+  for (const std::string& entry : entriesBelow(buildDir() + "/lv2/Tidemill1.lv2"))
+    if (std::filesystem::is_regular_file(buildDir() + "/lv2/Tidemill1.lv2/" + entry))
+      files.push_back(entry);
+  return files;
+}
+
+// True when every file of the built bundle is in folder with the same bytes.
+void expectBundle(const std::string& folder) {
+  const std::vector<std::string> files = builtBundleFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files)
+    EXPECT_EQ(readFile(folder + "/" + file), readFile(buildDir() + "/lv2/Tidemill1.lv2/" + file))
+        << file;
+}
+
 // Every file of the shipped skins, as Skins/<skin>/<file>, and the wizard files by name.
 std::vector<std::string> shippedDataFiles() {
   std::vector<std::string> files;
@@ -51,7 +69,8 @@ class Install : public ToolRunTest {
                {{"HOME", home},
                 {"TM1_BUILD_DIR", buildDir()},
                 {"TM1_NO_BUILD", "1"},
-                {"TM1_VST_DIR", ""}});
+                {"TM1_VST_DIR", ""},
+                {"TM1_LV2_DIR", ""}});
   }
   // The program names the plug-in reports with no machine-wide data folder to be found.
   RunResult info(const std::string& module, const std::string& dataDirs) {
@@ -79,6 +98,7 @@ TEST_F(Install, IntoAHomeAndOutAgainLeavesItAsItWas) {
     EXPECT_EQ(readFile(folder + "/Tidemill1.so"), readFile(pluginModule()));
     EXPECT_EQ(readFile(folder + "/TM1/Presets/default.fxb"), readFile(builtDefaultBank()));
     expectShippedData(folder + "/Skins", folder);
+    expectBundle(home + "/.lv2/Tidemill1.lv2");
 
     // The editor reads its skin as the plug-in is made: not a single message.
     const RunResult shown = info(folder + "/Tidemill1.so", emptyData);
@@ -104,6 +124,35 @@ TEST_F(Install, AFileTheUserAddedStaysWithItsFolder) {
                                       ".vst/Tidemill1/TM1/Presets/mine.fxb"}));
 }
 
+// On Linux the data beside the module wins over a machine-wide data folder when it is there: a
+// user's own install reads its own bank and skins; a module with nothing beside it reads the
+// machine's.
+TEST_F(Install, WhatAUserInstalledWinsOverTheMachinesData) {
+  const std::string home = makeFolder("home");
+  ASSERT_EQ(script("install", home).status, 0);
+  const std::string machine = makeFolder("machine");
+  makeFolder("machine/Vantrel/TM1/Presets");
+  makeFolder("machine/Vantrel/TM1/Skins");  // no skin in it
+  writeFile(path("machine.tm1bank"), "program 1 \"Machine Wide\"\n");
+  ASSERT_EQ(run(bankBinary(), {"--write", path("machine.tm1bank"),
+                               machine + "/Vantrel/TM1/Presets/default.fxb"})
+                .status,
+            0);
+
+  const RunResult own = info(home + "/.vst/Tidemill1/Tidemill1.so", machine);
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.err, "");  // the default skin found in its own Skins/
+  EXPECT_NE(own.out.find("  Straight Eighths\n"), std::string::npos) << own.out;
+  EXPECT_EQ(own.out.find("Machine Wide"), std::string::npos);
+
+  makeFolder("bare");
+  std::filesystem::copy_file(pluginModule(), path("bare/Tidemill1.so"));
+  const RunResult bare = info(path("bare/Tidemill1.so"), machine);
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("  Machine Wide\n"), std::string::npos) << bare.out;
+  EXPECT_NE(bare.err, "");  // the machine's skins folder holds no default skin
+}
+
 TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
   const std::string prefix = path("prefix");
   const RunResult installed = run(TM1_CMAKE_COMMAND, {"--install", buildDir(), "--prefix", prefix});
@@ -113,6 +162,7 @@ TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
             readFile(builtDefaultBank()));
   // The skins with the data, the wizard files beside the module, where the plug-in reads them.
   expectShippedData(prefix + "/share/Vantrel/TM1/Skins", prefix + "/lib/vst");
+  expectBundle(prefix + "/lib/lv2/Tidemill1.lv2");
 
   const RunResult shown =
       info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");

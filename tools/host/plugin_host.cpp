@@ -28,9 +28,8 @@ PluginHost::~PluginHost() { unload(); }
 bool PluginHost::load(const std::string& path) {
   unload();
   // A bare file name means the file in the current folder, not a name for the loader's search
-  // path: the host loads the file it was given, never another library of that name.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  if (!library.open(file)) {
+  // path (the platform's loader sees to it): the host loads the file it was given.
+  if (!library.open(path)) {
     lastError = "cannot load " + path + ": " + library.error();
     return false;
   }
@@ -145,6 +144,8 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       ++idleRequests;
       return 1;
     case audioMasterSizeWindow:
+      if (!canSizeWindow) return 0;
+      if (onSizeWindow && !onSizeWindow(index, static_cast<int>(value))) return 0;
       windowWidth = index;
       windowHeight = static_cast<int>(value);
       return 1;
@@ -168,6 +169,8 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case audioMasterGetVendorVersion:
       return 1000;
     case audioMasterCanDo:
+      if (ptr && !canSizeWindow && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0)
+        return 0;
       if (ptr)
         for (const char* feature : kHostCanDo)
           if (std::strcmp(static_cast<const char*>(ptr), feature) == 0) return 1;

@@ -27,18 +27,27 @@ struct TimedChange {
 
 enum class Signal { none, tone, noise, dc };
 
-// A press of the left button at (x1, y1) of the editor window, released there (a click) or after
-// a move to (x2, y2) (a drag).
+// One step of the editor script, played in the order given: a press of the left button at
+// (x1, y1) of the editor window, released there (a click) or after a move to (x2, y2) (a drag,
+// with the modifier keys held from before the press to after the release); or the editor closed
+// and opened again (--reopen); or idles idle calls (--wait N).
 struct PointerAction {
+  enum Kind { pointer, reopen, wait };
+  enum Modifier { kShift = 1, kControl = 2 };
+  Kind kind = pointer;
   bool drag = false;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int modifiers = 0;
+  int idles = 0;
 };
 
 struct Options {
   bool help = false;
   std::string plugin;
   bool info = false;
-  int program = -1;  // -1: keep the plug-in's current program
+  // The program to select: its number counted from 1 (as --info lists them and a bank text
+  // writes them) or its name; empty: keep the plug-in's current program.
+  std::string program;
   std::vector<ParamOption> params;
   std::string loadBank;
   std::string saveBank;
@@ -48,6 +57,7 @@ struct Options {
   bool idlesGiven = false;
   std::vector<PointerAction> pointer;  // in the order given
   bool snapshotPlaying = false;        // audio processed while the editor idles
+  bool fixedWindow = false;            // audioMasterSizeWindow refused
 
   std::string inFile;
   Signal signal = Signal::none;

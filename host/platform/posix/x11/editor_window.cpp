@@ -4,6 +4,7 @@
 #include "host/platform/editor_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -21,6 +22,17 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
   while (!((mask >> shift) & 1ul)) shift++;
   const unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
   return static_cast<unsigned>(value * 255ul / max);
+}
+
+// A fixed size, as a host gives an editor that does not resize by itself.
+void setFixedSize(Display* display, Window window, int width, int height) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = PMinSize | PMaxSize;
+  hints->min_width = hints->max_width = width;
+  hints->min_height = hints->max_height = height;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
 }
 
 class X11EditorWindow : public EditorWindow {
@@ -59,6 +71,27 @@ class X11EditorWindow : public EditorWindow {
     if (!xtest) return false;
     XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
     XSync(display, False);
+    return true;
+  }
+
+  bool setModifier(Modifier key, bool down) override {
+    if (!xtest) return false;
+    const KeyCode code =
+        XKeysymToKeycode(display, key == kShiftKey ? XK_Shift_L : XK_Control_L);
+    if (!code) return false;
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+    return true;
+  }
+
+  bool resize(int newWidth, int newHeight) override {
+    if (newWidth <= 0 || newHeight <= 0 || newWidth > 16384 || newHeight > 16384) return false;
+    setFixedSize(display, window, newWidth, newHeight);
+    XResizeWindow(display, window, static_cast<unsigned>(newWidth),
+                  static_cast<unsigned>(newHeight));
+    XSync(display, False);
+    width = newWidth;
+    height = newHeight;
     return true;
   }
 
@@ -136,15 +169,7 @@ EditorWindow* openEditorWindow(int width, int height, const std::string& title,
                                       static_cast<unsigned>(width), static_cast<unsigned>(height),
                                       0, BlackPixel(display, screen), BlackPixel(display, screen));
   XStoreName(display, window, title.c_str());
-  // A fixed size, as a host gives an editor that does not resize.
-  XSizeHints* hints = XAllocSizeHints();
-  if (hints) {
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = width;
-    hints->min_height = hints->max_height = height;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
-  }
+  setFixedSize(display, window, width, height);
   XSelectInput(display, window, StructureNotifyMask | ExposureMask);
   XMapWindow(display, window);
   for (XEvent ev;;) {

@@ -56,6 +56,30 @@ class Win32EditorWindow : public EditorWindow {
     return sent;
   }
 
+  bool setModifier(Modifier key, bool down) override {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key == kShiftKey ? VK_SHIFT : VK_CONTROL;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    const bool sent = SendInput(1, &input, sizeof input) == 1;
+    sync();
+    return sent;
+  }
+
+  bool resize(int newWidth, int newHeight) override {
+    if (newWidth <= 0 || newHeight <= 0) return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+    RECT frame{0, 0, newWidth, newHeight};
+    AdjustWindowRect(&frame, style, FALSE);
+    if (!SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+      return false;
+    width = newWidth;
+    height = newHeight;
+    sync();
+    return true;
+  }
+
   bool writePng(const std::string& path, std::string& error) override {
     sync();
     POINT origin{0, 0};
