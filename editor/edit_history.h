@@ -13,7 +13,8 @@
 // Undo and redo write the values back through the editor's shared-value stores (lane_values.h),
 // one value at a time, exactly as drawing does; values compare and restore bit for bit. Header
 // bytes are restored only where the step changed them, so a nextLink that the audio thread set
-// in between stays unless the step itself changed it.
+// in between stays unless the step itself changed it. A next-pattern choice, which the audio
+// thread carries out, goes back through the editor's link writer (its request, while it waits).
 //
 // The records a step refers to are those of one program: whatever replaces them (a program
 // change, a chunk, the default bank) bumps the owner's epoch, and the history empties itself
