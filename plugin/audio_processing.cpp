@@ -87,10 +87,16 @@ void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) 
 // The gated stereo block. Without time information, or with a tempo of 0, the outputs are left
 // as the host had them.
 void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processWithTime(inputs, outputs, sampleFrames, nullptr);
+}
+
+// info null: asked of the host, under the lock as processReplacing always asked.
+void VstXSynth::processWithTime(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                const VstTimeInfo* info) {
   ScopedFlushToZero flushToZero(hostFlushesToZero);
   std::lock_guard<std::mutex> guard(lock);
   if (!programs) return;
-  const VstTimeInfo* info = getTimeInfo(kTimeFilter);
+  if (!info) info = getTimeInfo(kTimeFilter);
   if (!info || info->tempo == 0) return;
   HostTime time;
   time.tempo = info->tempo;

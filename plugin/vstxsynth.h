@@ -27,6 +27,10 @@ class VstXSynth final : public AudioEffectX {
   // ---- Processing (audio_processing.cpp) ----
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  // The same with the time information given, for a format wrapper that keeps the host's time
+  // itself (processReplacing asks the host for it and hands it here).
+  void processWithTime(float** inputs, float** outputs, VstInt32 sampleFrames,
+                       const VstTimeInfo* info);
   VstInt32 processEvents(VstEvents* events) override;
   void setSampleRate(float rate) override;
   void resume() override;
