@@ -100,6 +100,11 @@ class VstXSynth final : public AudioEffectX {
   bool attachEditor(EditorFactory makeEditor);
 
  private:
+  // The processing call with the time given, or (null) asked of the host under the lock; one
+  // body for both callers, compiled into each.
+  template <bool kAskHost>
+  void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames,
+                    const VstTimeInfo* info);
   // Loads the default bank file into the programs at construction (default_bank.cpp).
   void loadDefaultBank();
   // Makes program current and reloads the engine's targets from it; the caller holds `lock`.

@@ -149,22 +149,24 @@ void Lv2Effect::activate() { synth->resume(); }
 // A port whose value changed since the last block sets its parameter, unless the effect already
 // holds that value (the UI wrote back a change the effect made itself: editor, MIDI, program).
 inline void Lv2Effect::followControls() {
-  uint32_t bits[kNumParams];
   uint32_t changed = 0;
 #pragma GCC unroll 8
   for (int i = 0; i < kNumParams; ++i) {
-    std::memcpy(&bits[i], controls[i], sizeof bits[i]);
-    changed |= bits[i] ^ lastControlBits[i];
+    uint32_t bits;
+    std::memcpy(&bits, controls[i], sizeof bits);
+    changed |= bits ^ lastControlBits[i];
   }
-  if (changed) takeControls(bits);
+  if (changed) takeControls();
 }
 
-void Lv2Effect::takeControls(const uint32_t* bits) {
+void Lv2Effect::takeControls() {
   for (int i = 0; i < kNumParams; ++i) {
-    if (bits[i] == lastControlBits[i]) continue;
-    lastControlBits[i] = bits[i];
+    uint32_t bits;
+    std::memcpy(&bits, controls[i], sizeof bits);
+    if (bits == lastControlBits[i]) continue;
+    lastControlBits[i] = bits;
     float value;
-    std::memcpy(&value, &bits[i], sizeof value);
+    std::memcpy(&value, &bits, sizeof value);
     if (std::isnan(value)) continue;  // no value: the effect keeps its own
     if (lv2ports::portValue(i, synth->getParameter(i)) == value) continue;
     synth->setParameter(i, lv2ports::effectValue(i, value));
@@ -249,6 +251,12 @@ void Lv2Effect::run(uint32_t frames) {
     processFrames(0, frames);
     return;
   }
+  runWithEvents(frames);
+}
+
+// A block with events: segments split at the position events, each with its MIDI events. Kept
+// out of run(), whose common block then needs no registers saved for this.
+void Lv2Effect::runWithEvents(uint32_t frames) {
 
   const LV2_Atom_Sequence* midi =
       midiIn && midiIn->atom.type == ids.atomSequence ? midiIn : nullptr;

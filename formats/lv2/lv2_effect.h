@@ -62,8 +62,9 @@ class Lv2Effect {
   Lv2Effect(double rate, const Lv2Urids& ids);
   static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                 VstIntPtr value, void* ptr, float opt);
+  void runWithEvents(uint32_t frames) __attribute__((noinline));
   void followControls();
-  void takeControls(const uint32_t* bits);
+  void takeControls();
   void readPosition(const void* object);
   void processFrames(uint32_t from, uint32_t frames);
   void processSegment(uint32_t from, uint32_t to, const LV2_Atom_Sequence* midi,
