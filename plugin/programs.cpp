@@ -89,6 +89,9 @@ void VstXSynth::setProgram(VstInt32 program) {
     // The lane view and the next-pattern selector show the new program's patterns.
     editor->requestPatternViewRefresh();
     editor->requestNextPatternRefresh();
+    // The editor's undo steps refer to the records just replaced or left (chunks and the
+    // default bank end here too).
+    editor->requestHistoryClear();
   }
 }
 

@@ -65,11 +65,10 @@ bool isSkinRelativeName(const char* fileName) {
 
 namespace {
 
-// Whether the picture of the file at path may be loaded by this load; reports when not.
-bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
-                 long long budget) {
-  long w = 0, h = 0;
-  if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
+// Whether a picture of w x h from the file fileName may be loaded by this load; reports when
+// not.
+bool pictureSizeFits(const char* fileName, long w, long h, long long loadedPixels,
+                     long long budget) {
   char message[264];
   if (w > kMaxBitmapSide || h > kMaxBitmapSide ||
       static_cast<long long>(w) * h > kMaxBitmapPixels) {
@@ -87,7 +86,27 @@ bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
   return true;
 }
 
+// Whether the picture of the file at path may be loaded by this load; reports when not.
+bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
+                 long long budget) {
+  long w = 0, h = 0;
+  if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
+  return pictureSizeFits(fileName, w, h, loadedPixels, budget);
+}
+
 }  // namespace
+
+void SkinContext::getSkinBitmapSize(const char* fileName, long& width, long& height) {
+  width = height = 0;
+  if (!fileName) fileName = "";
+  char path[kMaxPath];
+  long w = 0, h = 0;
+  if (isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr) &&
+      readBitmapFileSize(path, w, h) && pictureSizeFits(fileName, w, h, loadedPixels, pixelBudget)) {
+    width = w;
+    height = h;
+  }
+}
 
 CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   if (!fileName) fileName = "";

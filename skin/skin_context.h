@@ -60,6 +60,9 @@ class SkinContext {
   // than a bitmap may be, or that would take the load's bitmaps beyond pixelBudget in total,
   // is not loaded either, and that is reported (caption "Skin Error").
   VSTGUI::CBitmap* getSkinBitmap(const char* fileName);
+  // The picture size getSkinBitmap would give the file, from its headers alone (nothing is
+  // decoded or cached): 0 x 0 for a file it could not load, with the same reports.
+  void getSkinBitmapSize(const char* fileName, long& width, long& height);
 
   GrowableArray<SkinBitmapRecord> bitmapCache;
   void* parentWindow = nullptr;

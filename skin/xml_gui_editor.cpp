@@ -14,6 +14,7 @@
 #include "host/platform/message_box.h"
 #include "host/vst/audioeffectx.h"
 #include "skin/same_name.h"
+#include "skin/editor_scale.h"
 #include "skin/skin_build.h"
 #include "skin/skin_locator.h"
 
@@ -53,6 +54,8 @@ xmlGuiEditor::xmlGuiEditor(AudioEffect* effect)
   lockSwitch = 0;
   // What this read reports waits for the first open (and goes to standard error now).
   MessageWindowScope messages(this);
+  // The window size follows from the skin and the scale, both read now.
+  scale = openScale = readEditorScale();
   loadSkin(nullptr, true);
   std::memcpy(windowSkin, loadedSkin, kMaxPath);
 }
@@ -61,6 +64,8 @@ xmlGuiEditor::~xmlGuiEditor() {}
 
 bool xmlGuiEditor::open(void* ptr) {
   MessageWindowScope messages(this);
+  // The scale is read again: a new one is asked of the host where the frame is made.
+  openScale = readEditorScale();
   editorThread = std::this_thread::get_id();
   if (frame) close();  // a host that opens twice gets one frame
   AEffGUIEditor::open(ptr);
@@ -186,18 +191,36 @@ int32_t xmlGuiEditor::createSkinElement(const char* name, SkinAttributes& attrib
   return SkinBuild::create(*this, name, attributes, context);
 }
 
+// The window: the skin's size times the editor's scale.
 void xmlGuiEditor::setWindowSize(short width, short height) {
   rect.top = 0;
   rect.left = 0;
-  rect.bottom = height;
-  rect.right = width;
+  rect.bottom = static_cast<short>(height * scale);
+  rect.right = static_cast<short>(width * scale);
 }
 
 CFrame* xmlGuiEditor::openFrame(const CRect& size, void* parentWindow) {
   if (!frame) {
-    if (!fitWindowToSkin(static_cast<int>(size.width()), static_cast<int>(size.height())))
-      return nullptr;
-    frame = new CFrame(size, parentWindow, this);
+    const int w = static_cast<int>(size.width()), h = static_cast<int>(size.height());
+    // The scale read at this open; the second build of an open (the skin the window was made
+    // for) goes in at the window's scale.
+    const int wanted = keptSkin[0] ? scale : openScale;
+    if (!fitWindowToSkin(w * wanted, h * wanted)) return nullptr;
+    const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
+    if ((windowWidth != w * wanted || windowHeight != h * wanted) && windowWidth == w * scale &&
+        windowHeight == h * scale) {
+      // The host kept the window's size: the skin goes in at the window's scale.
+      if (refusedScale != wanted) {
+        refusedScale = wanted;
+        showMessage("Editor scale",
+                    "The chosen scale needs a window of another size,\nand the host cannot "
+                    "resize it. This window keeps its scale;\nthe chosen one is used once the "
+                    "plug-in is loaded again.");
+      }
+    } else {
+      scale = wanted;
+    }
+    frame = new CFrame(size, parentWindow, this, scale);
   }
   return frame;
 }

@@ -56,6 +56,8 @@ class xmlGuiEditor : public AEffGUIEditor,
   explicit xmlGuiEditor(AudioEffect* effect);
   ~xmlGuiEditor() override;
 
+  // 1, or 2 for a HiDPI window twice the skin's size (skin/editor_scale.h).
+  int getScale() const { return scale; }
   // Builds the frame and every control of the skin in the host's window. True when the document
   // was read and has its GUI element, whatever happened to single elements.
   bool open(void* ptr) override;
@@ -175,6 +177,10 @@ class xmlGuiEditor : public AEffGUIEditor,
   char refusedSkin[kMaxPath] = {};
 
  private:
+  // The scale the window was made for (read at construction): the frame is built at it.
+  int scale = 1;
+  int openScale = 1;     // read at the last open (or construction)
+  int refusedScale = 0;  // the scale the user was last told the host could not take
 
   // The thread that constructed, opened or last idled the editor.
   std::atomic<std::thread::id> editorThread;

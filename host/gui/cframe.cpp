@@ -7,13 +7,14 @@
 
 namespace VSTGUI {
 
-CFrame::CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor)
-    : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor) {
+CFrame::CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor, int scale)
+    : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor), scale(scale == 2 ? 2 : 1) {
   pParentFrame = this;
-  const int w = static_cast<int>(std::max<CCoord>(size.width(), 1));
-  const int h = static_cast<int>(std::max<CCoord>(size.height(), 1));
+  const int w = static_cast<int>(std::max<CCoord>(size.width(), 1)) * this->scale;
+  const int h = static_cast<int>(std::max<CCoord>(size.height(), 1)) * this->scale;
   backSurface = createPlatformSurface(w, h);
   backContext = new CDrawContext(this, backSurface);
+  backContext->setScale(this->scale);
   if (pSystemWindow && backSurface) window = createPlatformWindow(pSystemWindow, w, h);
 }
 
@@ -76,8 +77,10 @@ CView* CFrame::getViewAt(const CPoint& where) const {
 
 CView* CFrame::getCurrentView() {
   CPoint where;
-  if (!getCurrentLocation(where)) return nullptr;
-  return getViewAt(where);
+  // From the window's pointer events: an idle that asks at every call sends nothing for it.
+  if (!window) return getCurrentLocation(where) ? getViewAt(where) : nullptr;
+  if (!window->trackedPointer(where)) return nullptr;
+  return getViewAt(fromWindow(where));
 }
 
 long CFrame::setModalView(CView* pView) {
@@ -153,8 +156,27 @@ void CFrame::invalidate(const CRect& rect) {
 
 void CFrame::present() {
   if (!backContext) return;
-  CRect changed = backContext->takeTouchedArea();
-  if (window && !changed.isEmpty()) window->present(backSurface, changed);
+  collectTouchedArea();
+  if (window)
+    for (const CRect& area : pushAreas) window->present(backSurface, area);
+  pushAreas.clear();
+}
+
+void CFrame::collectTouchedArea() {
+  CRect area = backContext->takeTouchedArea();
+  if (area.isEmpty()) return;
+  // An area that overlaps one noted before joins it (and that one may now overlap another).
+  for (size_t k = 0; k < pushAreas.size();) {
+    if (pushAreas[k].rectOverlap(area)) {
+      area.unite(pushAreas[k]);
+      pushAreas[k] = pushAreas.back();
+      pushAreas.pop_back();
+      k = 0;
+    } else {
+      k++;
+    }
+  }
+  pushAreas.push_back(area);
 }
 
 void CFrame::idle() {
@@ -170,22 +192,27 @@ void CFrame::idle() {
     draw();
   } else {
     // Every dirty view is drawn, in order; a view that lies over one drawn before it is drawn
-    // again too, so that it stays on top. The modal view (an open about box) comes last.
-    std::vector<CRect> drawn;
+    // again too, so that it stays on top. The modal view (an open about box) comes last. Only
+    // what the drawing touched is shown, view by view, so that two small changes far apart do
+    // not send everything between them.
+    collectTouchedArea();
+    drawnAreas.clear();
     for (size_t i = 0; i < views.size(); i++) {
       CView* v = views[i];
       if (v == pModalView) continue;
       bool redraw = v->isDirty();
-      for (size_t k = 0; !redraw && k < drawn.size(); k++) redraw = v->size.rectOverlap(drawn[k]);
+      for (size_t k = 0; !redraw && k < drawnAreas.size(); k++)
+        redraw = v->size.rectOverlap(drawnAreas[k]);
       if (redraw) {
         drawView(v);
-        drawn.push_back(v->size);
+        drawnAreas.push_back(v->size);
+        collectTouchedArea();
       }
     }
     if (pModalView && isChild(pModalView)) {
       bool redraw = pModalView->isDirty();
-      for (size_t k = 0; !redraw && k < drawn.size(); k++)
-        redraw = pModalView->size.rectOverlap(drawn[k]);
+      for (size_t k = 0; !redraw && k < drawnAreas.size(); k++)
+        redraw = pModalView->size.rectOverlap(drawnAreas[k]);
       if (redraw) drawView(pModalView);
     }
   }
@@ -207,8 +234,15 @@ void CFrame::windowExposed(const CRect& area) {
   if (window && backSurface) window->present(backSurface, area);
 }
 
+// A window position in the frame's coordinates: halved (rounding down) at scale 2.
+CPoint CFrame::fromWindow(const CPoint& where) const {
+  if (scale == 1) return where;
+  auto down = [this](CCoord c) { return c >= 0 ? c / scale : -((-c + scale - 1) / scale); };
+  return CPoint(down(where.h), down(where.v));
+}
+
 void CFrame::windowMouseDown(const CPoint& where, long buttons) {
-  CPoint p(where);
+  CPoint p = fromWindow(where);
   mouse(backContext, p, buttons);
 }
 
@@ -253,10 +287,21 @@ bool CFrame::onWheel(CDrawContext* pContext, const CPoint& where, float distance
   return false;
 }
 
-void CFrame::windowWheel(const CPoint& where, float distance) { onWheel(backContext, where, distance); }
+void CFrame::windowWheel(const CPoint& where, float distance) {
+  onWheel(backContext, fromWindow(where), distance);
+}
+
+// Keys go to the editor, as the host's effEditKeyDown and effEditKeyUp do.
+void CFrame::windowKey(bool down, int character, int virtualKey, int modifiers) {
+  if (pEditor) pEditor->onFrameKey(down, character, virtualKey, modifiers);
+}
 
 bool CFrame::getCurrentLocation(CPoint& where) {
-  if (window) return window->mouseLocation(where);
+  if (window) {
+    const bool known = window->mouseLocation(where);
+    where = fromWindow(where);
+    return known;
+  }
   if (input) {
     where = input->getLocation();
     return true;

@@ -18,11 +18,14 @@ class CFrame : public CView, private PlatformWindowEvents {
  public:
   // A frame of size (its left and top give its place in the parent window). pSystemWindow is the
   // host's window (null: no window), pEditor the editor that owns the frame (may be null).
-  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
+  // scale 2 makes a HiDPI frame: its back buffer and window are twice its size in each direction
+  // (see CDrawContext), and window positions are halved before views see them.
+  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor, int scale = 1);
   // Tells every view it is removed, drops them (deleting those that nobody else holds) and
   // closes the window.
   ~CFrame() override;
 
+  int getScale() const { return scale; }
   // Whether the frame's window exists (always false without a parent window).
   bool isOpen() const { return window != nullptr; }
   // The host's window handed at creation.
@@ -103,7 +106,12 @@ class CFrame : public CView, private PlatformWindowEvents {
   void windowExposed(const CRect& area) override;
   void windowMouseDown(const CPoint& where, long buttons) override;
   void windowWheel(const CPoint& where, float distance) override;
+  void windowKey(bool down, int character, int virtualKey, int modifiers) override;
   void present();
+  // Notes what drawing touched since the last call as an area to show, merged with an area it
+  // overlaps.
+  void collectTouchedArea();
+  CPoint fromWindow(const CPoint& where) const;
   void drawBackground(const CRect& area);
 
   void* pSystemWindow;
@@ -115,7 +123,12 @@ class CFrame : public CView, private PlatformWindowEvents {
   PlatformSurface* backSurface = nullptr;
   CDrawContext* backContext = nullptr;
   PlatformWindow* window = nullptr;
+  // The idle's views drawn and the areas it shows; kept between idles so that an idle allocates
+  // nothing once the editor has been drawn.
+  std::vector<CRect> drawnAreas;
+  std::vector<CRect> pushAreas;
   bool needsFullDraw = true;
+  int scale = 1;
   bool inIdle = false;
   bool inMouse = false;
 };

@@ -56,6 +56,10 @@ class PlatformWindowEvents {
   virtual void windowMouseDown(const CPoint& where, long buttons) = 0;
   // The wheel turned by distance steps (positive: away from the user) with the pointer at where.
   virtual void windowWheel(const CPoint& where, float distance) {}
+  // A key went down or up while the window had the keyboard focus: the character (lower case,
+  // 0 for a key without one), the plug-in interface's virtual key and modifier bits (Shift 1,
+  // Alternate 2, Control 8).
+  virtual void windowKey(bool down, int character, int virtualKey, int modifiers) {}
 };
 
 // The frame's own window, a child of the host's window.
@@ -72,6 +76,9 @@ class PlatformWindow {
   // The buttons and modifier keys held now, and the pointer position relative to the window.
   virtual long mouseButtons() = 0;
   virtual bool mouseLocation(CPoint& where) = 0;
+  // The pointer position as the events taken so far left it, without asking the window system
+  // (false while the pointer is outside the window); by default asked like mouseLocation().
+  virtual bool trackedPointer(CPoint& where) { return mouseLocation(where); }
   // A short pause inside mouse loops, so that a loop does not hold the processor.
   virtual void pause() = 0;
 };

@@ -1,5 +1,6 @@
 #include "tools/tm1-render/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +106,47 @@ bool pointerAction(const std::string& name, const std::string& text, Options& op
       (action.drag && !parsePoint(second, action.x2, action.y2))) {
     error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2[:KEYS]" : "X,Y") +
             " in window pixels";
+    return false;
+  }
+  options.pointer.push_back(action);
+  return true;
+}
+
+// "ctrl+shift+z,ctrl+y": keys with modifiers (shift, alt, ctrl), a letter or digit each.
+bool parseKeys(const std::string& text, std::vector<KeyStroke>& keys) {
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::string one, after;
+    if (!split(rest, ',', one, after)) {
+      one = rest;
+      after.clear();
+    }
+    KeyStroke stroke;
+    for (std::string left = one; !left.empty();) {
+      std::string part, tail;
+      if (!split(left, '+', part, tail)) part = left;
+      left = tail;
+      if (part == "shift") stroke.modifiers |= 1;
+      else if (part == "alt") stroke.modifiers |= 2;
+      else if (part == "ctrl") stroke.modifiers |= 8;
+      else if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])) &&
+               tail.empty())
+        stroke.character = std::tolower(static_cast<unsigned char>(part[0]));
+      else return false;
+    }
+    if (!stroke.character) return false;
+    keys.push_back(stroke);
+    rest = after;
+  }
+  return !keys.empty();
+}
+
+bool keyAction(const std::string& name, const std::string& text, Options& options,
+               std::string& error) {
+  PointerAction action;
+  action.kind = name == "--key" ? PointerAction::key : PointerAction::hostKey;
+  if (!parseKeys(text, action.keys)) {
+    error = name + ": '" + text + "' is not keys like ctrl+z or ctrl+shift+z,ctrl+y";
     return false;
   }
   options.pointer.push_back(action);
@@ -232,6 +274,13 @@ const OptionSpec kOptions[] = {
      "press at X1,Y1, move to X2,Y2, release; KEYS (shift,\n"
      "ctrl or shift+ctrl) are held through the drag; repeatable",
      pointerAction},
+    {nullptr, "--key", "KEYS",
+     "type keys into the editor's window (XTest, keyboard focus on\n"
+     "it), e.g. ctrl+z or ctrl+shift+z,ctrl+y; repeatable, played\n"
+     "in order with the pointer input",
+     keyAction},
+    {nullptr, "--host-key", "KEYS", "the same keys through effEditKeyDown and effEditKeyUp",
+     keyAction},
     {nullptr, "--reopen", nullptr, "close the editor and open it again at that point of the input",
      hostStep},
     {nullptr, "--wait", "N", "N idle calls at that point of the input", hostStep},
@@ -425,8 +474,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (options.snapshot.empty() && (options.idlesGiven || !options.pointer.empty() ||
                                    options.snapshotPlaying || options.fixedWindow)) {
-    error = "--idle, --click, --drag, --reopen, --wait, --fixed-window and --snapshot-playing "
-            "need --snapshot";
+    error = "--idle, --click, --drag, --key, --host-key, --reopen, --wait, --fixed-window and "
+            "--snapshot-playing need --snapshot";
     return false;
   }
   if (!options.inFile.empty() && options.signal != Signal::none) {

@@ -13,6 +13,11 @@ PointerScript::PointerScript(const std::vector<PointerAction>& actions, Clock::d
                              int dragSteps)
     : gap(gap) {
   for (const PointerAction& a : actions) {
+    if (a.kind == PointerAction::key || a.kind == PointerAction::hostKey) {
+      for (const KeyStroke& stroke : a.keys)
+        queue.push_back({a.kind == PointerAction::key ? Step::key : Step::hostKey, 0, 0, stroke});
+      continue;
+    }
     if (a.kind == PointerAction::reopen) {
       queue.push_back({Step::reopen});
       continue;
@@ -41,7 +46,7 @@ bool PointerScript::pump(EditorWindow& window, Clock::time_point now, bool outer
   if (finished()) return false;
   if (next > 0 && now - playedAt < gap) return false;
   const Step& step = queue[next];
-  if (step.kind == Step::reopen || step.kind == Step::wait) {
+  if (step.kind == Step::reopen || step.kind == Step::wait || step.kind == Step::hostKey) {
     if (!outer) return false;
     if (hostStep) *hostStep = step;
     next++;
@@ -58,6 +63,7 @@ bool PointerScript::pump(EditorWindow& window, Clock::time_point now, bool outer
     case Step::keyUp:
       window.setModifier(static_cast<EditorWindow::Modifier>(step.x), step.kind == Step::keyDown);
       break;
+    case Step::key: window.typeKey(step.stroke.character, step.stroke.modifiers); break;
     default: break;
   }
   return true;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "host/platform/editor_window.h"
@@ -20,8 +21,9 @@ class PointerScript {
   using Clock = std::chrono::steady_clock;
 
   struct Step {
-    enum Kind { move, press, release, keyDown, keyUp, reopen, wait } kind;
+    enum Kind { move, press, release, keyDown, keyUp, reopen, wait, key, hostKey } kind;
     int x = 0, y = 0;  // for a move; x is the modifier of a key step, the idle calls of a wait
+    KeyStroke stroke = {};  // for a key typed (key) or handed over (hostKey)
   };
 
   // Steps at least gap apart; a drag is moved in dragSteps equal parts from its start to its end.
@@ -31,8 +33,8 @@ class PointerScript {
   bool finished() const { return next == queue.size(); }
   // Plays the next step on window when gap has passed since the one before (the first at once),
   // and at most one step a call, so that the editor gets at least one pass between two steps.
-  // A reopen or wait step is taken only with outer and then copied to hostStep for the caller to
-  // carry out. True when it played or handed back a step.
+  // A reopen, wait or host-key step is taken only with outer and then copied to hostStep for the
+  // caller to carry out. True when it played or handed back a step.
   bool pump(EditorWindow& window, Clock::time_point now, bool outer = false,
             Step* hostStep = nullptr);
 

@@ -90,6 +90,7 @@ class EditorSession {
       watchdog.feed();
       if (hostStep.kind == PointerScript::Step::reopen) reopen();
       if (hostStep.kind == PointerScript::Step::wait) idle(hostStep.x);
+      if (hostStep.kind == PointerScript::Step::hostKey) hostKey(hostStep.stroke);
     }
     watchdog.enter();
     insideIdle = true;
@@ -98,6 +99,14 @@ class EditorSession {
     watchdog.leave();
     window.sync();
     std::this_thread::sleep_for(kIdlePeriod);
+  }
+  // effEditKeyDown and effEditKeyUp: index the character, value the virtual key (0), opt the
+  // modifier bits.
+  void hostKey(const KeyStroke& key) {
+    watchdog.enter();
+    host.dispatch(effEditKeyDown, key.character, 0, nullptr, static_cast<float>(key.modifiers));
+    host.dispatch(effEditKeyUp, key.character, 0, nullptr, static_cast<float>(key.modifiers));
+    watchdog.leave();
   }
   // As a host that destroys the editor's window content on close and builds it again on open.
   void reopen() {

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdint>
@@ -70,6 +71,33 @@ class X11EditorWindow : public EditorWindow {
   bool setButton(bool down) override {
     if (!xtest) return false;
     XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XSync(display, False);
+    return true;
+  }
+
+  bool typeKey(int character, int modifiers) override {
+    if (!xtest) return false;
+    // The plug-in's window (the first child) takes the keys, as when a host gives it the focus.
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window focus = window;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && count > 0)
+      focus = children[0];
+    if (children) XFree(children);
+    XSetInputFocus(display, focus, RevertToParent, CurrentTime);
+    const char name[2] = {static_cast<char>(character), 0};
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(name));
+    if (!key) return false;
+    const KeySym held[] = {XK_Shift_L, XK_Alt_L, XK_Control_L};
+    const int bits[] = {1, 2, 8};
+    for (int i = 0; i < 3; i++)
+      if (modifiers & bits[i])
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, held[i]), True, CurrentTime);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    for (int i = 2; i >= 0; i--)
+      if (modifiers & bits[i])
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, held[i]), False, CurrentTime);
     XSync(display, False);
     return true;
   }

@@ -56,6 +56,34 @@ class Win32EditorWindow : public EditorWindow {
     return sent;
   }
 
+  bool typeKey(int character, int modifiers) override {
+    // The plug-in's window (the first child) takes the keys, as when a host gives it the focus.
+    HWND child = GetWindow(window, GW_CHILD);
+    SetFocus(child ? child : window);
+    const WORD key = static_cast<WORD>(character >= 'a' && character <= 'z' ? character - 'a' + 'A'
+                                                                          : character);
+    const WORD held[] = {VK_SHIFT, VK_MENU, VK_CONTROL};
+    const int bits[] = {1, 2, 8};
+    std::vector<INPUT> inputs;
+    auto push = [&](WORD vk, bool up) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = vk;
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    };
+    for (int i = 0; i < 3; i++)
+      if (modifiers & bits[i]) push(held[i], false);
+    push(key, false);
+    push(key, true);
+    for (int i = 2; i >= 0; i--)
+      if (modifiers & bits[i]) push(held[i], true);
+    const bool sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+                      inputs.size();
+    sync();
+    return sent;
+  }
+
   bool setModifier(Modifier key, bool down) override {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
