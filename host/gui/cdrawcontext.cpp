@@ -1,5 +1,6 @@
 #include "host/gui/cdrawcontext.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/gui/cframe.h"
@@ -103,11 +104,21 @@ void CDrawContext::fillSurface(CRect area, uint32_t pixel) {
 }
 
 void CDrawContext::drawLineSurface(CCoord x0, CCoord y0, CCoord x1, CCoord y1, uint32_t pixel) {
+  const CCoord before = (lineWidth - 1) / 2, after = lineWidth / 2;
+  // A solid line along an axis covers one rectangle, filled at once (the grids and frames of the
+  // lanes are drawn so). Xor with a wide pen is left to the loop below, where the pen's squares
+  // overlap and cancel.
+  if ((x0 == x1 || y0 == y1) && lineStyle != kLineOnOffDash &&
+      (lineWidth <= 1 || drawMode != kXorMode)) {
+    fillSurface(CRect(std::min(x0, x1) - before, std::min(y0, y1) - before,
+                      std::max(x0, x1) + after + 1, std::max(y0, y1) + after + 1),
+                pixel);
+    return;
+  }
   // Bresenham, both ends included.
   const CCoord dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
   const CCoord sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   CCoord err = dx + dy;
-  const CCoord before = (lineWidth - 1) / 2, after = lineWidth / 2;
   long step = 0;
   for (;;) {
     if (lineStyle != kLineOnOffDash || (step & 1) == 0) {
