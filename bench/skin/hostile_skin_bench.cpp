@@ -1,0 +1,125 @@
+// The editor opened (the document read and built, the first idle, closed) on the worst skins the
+// skin caps admit, each a skin.xml of the largest size taken: one element with as many attributes
+// as fit, a CONSTANTS list of as many names as fit, as many controls as fit, and the most
+// elements of the most attributes, each defining a new constant. The baseline is the same open on
+// the 60-control skin of skin_bench.cpp, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/platform/message_box.h"
+#include "plugin/vstxsynth.h"
+#include "tests/skin/skin_test_rig.h"
+
+namespace {
+
+// The cap on skin.xml, less room for the closing tags.
+constexpr size_t kSkinXmlBytes = (4u << 20) - 64;
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2300 : 0;
+}
+
+void quiet(const char*, const char*) {}
+
+enum Kind { kAttributes, kConstants, kControls, kWideElements };
+
+std::string hostileDocument(Kind kind) {
+  std::string doc = "<GUI><background filename=\"bg.bmp\"/>";
+  int n = 0;
+  switch (kind) {
+    case kAttributes:
+      doc += "<BRK";
+      while (doc.size() < kSkinXmlBytes) doc += " a" + std::to_string(n++) + "=\"1\"";
+      doc += "/>";
+      break;
+    case kConstants:
+      doc += "<CONSTANTS>";
+      while (doc.size() < kSkinXmlBytes) doc += "c" + std::to_string(n++) + ",";
+      doc += "</CONSTANTS>";
+      break;
+    case kControls:
+      for (; doc.size() < kSkinXmlBytes; n++)
+        doc += "<knob x=\"" + std::to_string(n % 600) + "\" y=\"4\" w=\"8\" h=\"8\" id=\"" +
+               std::to_string(n % 8) + "\"/>";
+      break;
+    case kWideElements:
+      while (doc.size() < kSkinXmlBytes) {
+        doc += "<display x=\"1\" y=\"1\" w=\"8\" h=\"8\"";
+        for (int a = 0; a < 64; a++) doc += " v" + std::to_string(n++) + "=\"v1=3\"";
+        doc += "/>";
+      }
+      break;
+  }
+  return doc + "</GUI>";
+}
+
+class HostileSkin {
+ public:
+  explicit HostileSkin(const std::string& document) {
+    char pattern[] = "/tmp/tm1-hostile-skin-XXXXXX";
+    root = mkdtemp(pattern);
+    const std::string skin = root + "/Vantrel/TM1/Skins/skin";
+    std::filesystem::create_directories(skin);
+    setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    write(skin + "/bg.bmp", skintest::bmpBytes(640, 420, [](long, long) {
+            return skintest::rgb(30, 30, 30);
+          }));
+    write(skin + "/skin.xml", document);
+  }
+  ~HostileSkin() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+ private:
+  static void write(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::string root;
+};
+
+void openOnce(AEffect* e) {
+  e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0);
+  e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+}
+
+void openHostileSkin(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  HostileSkin skin(hostileDocument(kind));
+  const MessageSink previous = setMessageSink(&quiet);
+  auto fx = std::make_unique<VstXSynth>(hostCallback);
+  for (auto _ : state) openOnce(fx->getAeffect());
+  setMessageSink(previous);
+}
+
+// Baseline: a skin of one background and 60 small controls.
+void openSmallSkin(benchmark::State& state) {
+  std::string doc = "<GUI><background filename=\"bg.bmp\"/>";
+  for (int i = 0; i < 60; i++)
+    doc += "<knob x=\"" + std::to_string(i * 10) + "\" y=\"4\" w=\"8\" h=\"8\" id=\"" +
+           std::to_string(i % 8) + "\"/>";
+  HostileSkin skin(doc + "</GUI>");
+  auto fx = std::make_unique<VstXSynth>(hostCallback);
+  for (auto _ : state) openOnce(fx->getAeffect());
+}
+
+}  // namespace
+
+BENCHMARK(openSmallSkin)->Unit(benchmark::kMillisecond);
+BENCHMARK(openHostileSkin)
+    ->ArgName("kind")
+    ->Arg(kAttributes)
+    ->Arg(kConstants)
+    ->Arg(kControls)
+    ->Arg(kWideElements)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
