@@ -46,10 +46,10 @@ int32_t SkinBuild::wizard(SkinBuild& b) {
                                       xmlGuiEditor::kFirstWizardId + editor.wizardCount, background,
                                       active, skinWhole(style));
 
-  // A name that would leave the module's folder, or whose path does not fit, is a file that is
-  // not there.
+  // A name that would leave the module's folder (also through a link), or whose path does not
+  // fit, is a file that is not there.
   char path[kMaxPath];
-  if (!wizardFilePath(source, path) || !isReadableFile(path))
+  if (!wizardFilePath(source, path) || !isReadableFile(path) || !wizardFileIsInside(path))
     return fail(menu, nullptr, "Source file for wizard not found");
   XmlNode* document = parseXmlFile(path);
   if (!document) return fail(menu, nullptr, "Error reading wizard file");

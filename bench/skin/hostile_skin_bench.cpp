@@ -1,7 +1,8 @@
 // The editor opened (the document read and built, the first idle, closed) on the worst skins the
 // skin caps admit, each a skin.xml of the largest size taken: one element with as many attributes
-// as fit, a CONSTANTS list of as many names as fit, as many controls as fit, and the most
-// elements of the most attributes, each defining a new constant. The baseline is the same open on
+// as fit, a CONSTANTS list of as many names as fit, as many controls as fit, and elements of the
+// most attributes, each element defining four new constants; and four pictures of the largest
+// bitmap size, the skin's whole pixel budget. The baseline is the same open on
 // the 60-control skin of skin_bench.cpp, in the same run.
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 
 void quiet(const char*, const char*) {}
 
-enum Kind { kAttributes, kConstants, kControls, kWideElements };
+enum Kind { kAttributes, kConstants, kControls, kWideElements, kLargestPictures };
 
 std::string hostileDocument(Kind kind) {
   std::string doc = "<GUI><background filename=\"bg.bmp\"/>";
@@ -48,11 +49,20 @@ std::string hostileDocument(Kind kind) {
                std::to_string(n % 8) + "\"/>";
       break;
     case kWideElements:
-      while (doc.size() < kSkinXmlBytes) {
-        doc += "<display x=\"1\" y=\"1\" w=\"8\" h=\"8\"";
-        for (int a = 0; a < 64; a++) doc += " v" + std::to_string(n++) + "=\"v1=3\"";
+      for (; doc.size() < kSkinXmlBytes; n++) {
+        const std::string k = std::to_string(n);
+        doc += "<display x=\"x" + k + "=1\" y=\"y" + k + "=1\" w=\"w" + k + "=8\" h=\"h" + k + "=8\"";
+        for (int a = 0; a < 60; a++) doc += " f" + std::to_string(a) + "=\"1\"";
         doc += "/>";
       }
+      break;
+    case kLargestPictures:
+      // Four pictures of the largest size a bitmap may have, together the skin's pixel budget:
+      // the background and three knob strips drawn over it.
+      doc = "<GUI><background filename=\"big0.bmp\"/>";
+      for (int i = 1; i < 4; i++)
+        doc += "<knob x=\"0\" y=\"0\" w=\"4096\" h=\"4096\" id=\"1\" bitmap_handle=\"big" +
+               std::to_string(i) + ".bmp\"/>";
       break;
   }
   return doc + "</GUI>";
@@ -71,6 +81,12 @@ class HostileSkin {
             return skintest::rgb(30, 30, 30);
           }));
     write(skin + "/skin.xml", document);
+    if (document.find("big0.bmp") != std::string::npos) {
+      const std::string big = skintest::bmpBytes(4096, 4096, [](long x, long y) {
+        return skintest::rgb(x % 256, y % 256, 40);
+      });
+      for (int i = 0; i < 4; i++) write(skin + "/big" + std::to_string(i) + ".bmp", big);
+    }
   }
   ~HostileSkin() {
     std::error_code ignored;
@@ -121,5 +137,6 @@ BENCHMARK(openHostileSkin)
     ->Arg(kConstants)
     ->Arg(kControls)
     ->Arg(kWideElements)
+    ->Arg(kLargestPictures)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
