@@ -8,6 +8,10 @@
 #include <fstream>
 #include <string>
 
+#if !defined(_WIN32)
+#include <utime.h>
+#endif
+
 #include "plugin/vstxsynth.h"
 #include "tests/skin/skin_test_rig.h"
 
@@ -225,5 +229,40 @@ TEST(HostileSkin, LinksOutOfTheirFolderCountAsMissing) {
     EXPECT_EQ(p.windowSize(), std::make_pair(200, 100));
     ASSERT_TRUE(p.open());
   }
+}
+
+// A settings write killed between making its temporary file and renaming it leaves the file
+// behind; the next write removes those more than a minute old, and only files of that naming.
+TEST(HostileSkin, TheNextSettingsWriteRemovesStaleTemporaryFiles) {
+  namespace fs = std::filesystem;
+  SkinRig r;
+  r.writeBmp("bg.bmp", 200, 100, rgb(1, 2, 3));
+  r.writeSkin(kBackground + "<skinselector x=\"0\" y=\"0\" w=\"80\" h=\"14\"/>");
+  const fs::path settings = fs::path(r.root) / "config" / "Vantrel" / "Tidemill1";
+  fs::create_directories(settings);
+  const char* const kStale[] = {".skin.a1B2c3", ".other.XyZ789"};
+  const char* const kKept[] = {".skin.fresh1", ".skin.toolong7", "skin.a1B2c3", ".skin.a1-2c3",
+                               ".skin.d4E5f6.bak"};
+  const time_t old = std::time(nullptr) - 120;
+  const utimbuf times{old, old};
+  for (const char* name : kStale) {
+    std::ofstream(settings / name) << "x";
+    ASSERT_EQ(utime((settings / name).c_str(), &times), 0);
+  }
+  for (const char* name : kKept) {
+    std::ofstream(settings / name) << "x";
+    if (std::string(name) != ".skin.fresh1") {
+      ASSERT_EQ(utime((settings / name).c_str(), &times), 0);
+    }
+  }
+  Plugin p;
+  ASSERT_TRUE(p.open());
+  auto* selector = dynamic_cast<COptionMenu*>(p.frame()->getView(0));
+  ASSERT_NE(selector, nullptr);
+  selector->setValue(0);
+  dynamic_cast<xmlGuiEditor*>(p.fx.getEditor())->valueChanged(p.frame()->getBackBuffer(), selector);
+  EXPECT_EQ(r.rememberedSkin(), "skin");
+  for (const char* name : kStale) EXPECT_FALSE(fs::exists(settings / name)) << name;
+  for (const char* name : kKept) EXPECT_TRUE(fs::exists(settings / name)) << name;
 }
 #endif
