@@ -4,18 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bmp_file.h"
 #include "host/gui/cbitmap.h"
 #include "host/platform/whole_file.h"
 
 namespace {
-
-// Little-endian fields of the file.
-uint32_t u16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
-uint32_t u32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-int32_t s32(const unsigned char* p) { return static_cast<int32_t>(u32(p)); }
 
 enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
@@ -44,30 +37,16 @@ class BmpDecoder {
   explicit BmpDecoder(const std::vector<unsigned char>& file) : d(file.data()), n(file.size()) {}
 
   bool decode(std::vector<uint32_t>& out, long& outW, long& outH) {
-    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') return false;
-    const uint32_t pixelOffset = u32(d + 10);
-    const uint32_t headerSize = u32(d + 14);
-    if (headerSize < 12 || headerSize > n - 14) return false;
+    BmpHeader header;
+    if (!readBmpHeader(d, n, header) || !header.complete) return false;
+    const uint32_t pixelOffset = header.pixelOffset;
+    const uint32_t headerSize = header.headerSize;
     const unsigned char* h = d + 14;
-    long w, hgt;
-    uint32_t planes, bpp, compression = kRgb, colorsUsed = 0;
-    size_t paletteEntry = 4;
-    if (headerSize == 12) {  // the old core header
-      w = static_cast<long>(u16(h + 4));
-      hgt = static_cast<long>(static_cast<int16_t>(u16(h + 6)));
-      planes = u16(h + 8);
-      bpp = u16(h + 10);
-      paletteEntry = 3;
-    } else {
-      if (headerSize < 40) return false;
-      w = s32(h + 4);
-      hgt = s32(h + 8);
-      planes = u16(h + 12);
-      bpp = u16(h + 14);
-      compression = u32(h + 16);
-      colorsUsed = u32(h + 32);
-    }
-    if (planes != 1) return false;
+    long w = header.width, hgt = header.height;
+    const uint32_t bpp = header.bitsPerPixel, compression = header.compression;
+    const uint32_t colorsUsed = header.colorsUsed;
+    const size_t paletteEntry = header.paletteEntry;
+    if (header.planes != 1) return false;
     const bool topDown = hgt < 0;
     if (topDown) {
       if (hgt == INT32_MIN) return false;
@@ -92,10 +71,10 @@ class BmpDecoder {
         if (compression == kBitFields) {
           uint32_t masks[3];
           if (headerSize >= 52) {
-            for (int i = 0; i < 3; i++) masks[i] = u32(h + 40 + 4 * i);
+            for (int i = 0; i < 3; i++) masks[i] = bmpU32(h + 40 + 4 * i);
           } else {
             if (14 + 40 + 12 > n) return false;
-            for (int i = 0; i < 3; i++) masks[i] = u32(h + 40 + 4 * i);
+            for (int i = 0; i < 3; i++) masks[i] = bmpU32(h + 40 + 4 * i);
           }
           red = Channel(masks[0]);
           green = Channel(masks[1]);
@@ -170,7 +149,7 @@ class BmpDecoder {
             break;
           }
           default: {
-            const uint32_t v = bpp == 16 ? u16(row + 2 * x) : u32(row + 4 * x);
+            const uint32_t v = bpp == 16 ? bmpU16(row + 2 * x) : bmpU32(row + 4 * x);
             dst[x] = (red.get(v) << 16) | (green.get(v) << 8) | blue.get(v);
             break;
           }

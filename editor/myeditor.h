@@ -24,13 +24,14 @@
 #include <atomic>
 
 #include "editor/lane_operations.h"
+#include "plugin/effect_editor.h"
 #include "skin/xml_gui_editor.h"
 
 class CDrawingControl;
 class CDisplay;
 class VstXSynth;
 
-class myEditor : public xmlGuiEditor {
+class myEditor : public xmlGuiEditor, public EffectEditor {
  public:
   // The control ids of the pattern editor.
   enum : long {
@@ -78,10 +79,19 @@ class myEditor : public xmlGuiEditor {
   int32_t createSkinElement(const char* name, SkinAttributes& attributes,
                             SkinContext& context) override;
 
-  // From the effect, on any thread: repaint the lane view at the next idle (after a program
-  // change or a change of parameter 0); reload the next-pattern selector (after a program change).
-  void requestPatternViewRefresh() { patternViewRefresh.store(true, std::memory_order_relaxed); }
-  void requestNextPatternRefresh() { nextPatternRefresh.store(true, std::memory_order_relaxed); }
+  // ---- From the effect (EffectEditor), on any thread ----
+  // The base's controls follow a parameter or a program.
+  void parameterChanged(VstInt32 index, float value) override {
+    xmlGuiEditor::parameterChanged(index, value);
+  }
+  void programChanged(float patternValue) override { xmlGuiEditor::programChanged(patternValue); }
+  // Taken by the next idle: the lane view repainted, the next-pattern selector reloaded.
+  void requestPatternViewRefresh() override {
+    patternViewRefresh.store(true, std::memory_order_relaxed);
+  }
+  void requestNextPatternRefresh() override {
+    nextPatternRefresh.store(true, std::memory_order_relaxed);
+  }
   bool patternViewRefreshRequested() const { return patternViewRefresh.load(); }
   bool nextPatternRefreshRequested() const { return nextPatternRefresh.load(); }
 

@@ -2,6 +2,51 @@
 // pattern changes by the snap mode, swing, the envelope, the smoothed levels, the mix of both
 // channels and the peak meters. The effect object (VstXSynth) owns one, hands it the host's time,
 // buffers and MIDI under `lock`, and writes its targets from the parameter side.
+//
+// The call tree of one processing call, with the file of each step:
+//
+//   process                    host time: ticks per frame, jumps, the loop, a link request,
+//   │                          chain resolution; separate or shared buffers
+//   │                                                              (sub_block_driver.cpp)
+//   └─ runSubBlocks            the call cut into sub-blocks at the sub-block grid and at MIDI
+//      │                       events; the call's peaks into the meters (sub_block_driver.cpp)
+//      └─ per sub-block: a MIDI note's pattern selection (handed to the effect), decisions
+//         │                    (swing boundary, pattern change: pattern_changes.cpp), then
+//         ├─ steadySubBlock    fast path (fast_paths.cpp): the lane read at one value (one index,
+//         │  │                 or several holding the same value), mixed with the levels
+//         │  │                 settled or moving
+//         │  ├─ steadyStretch  one value: on through the following sub-blocks of the call that
+//         │  │                 hold the same value, in one pass
+//         │  └─ twoSteadyRuns  fast path: settled levels, two lane values one after the other
+//         └─ renderEnvelope    the general path (general_path.cpp): the envelope run by run
+//            + mixSubBlock     into envelopeBuffer, with the per-frame events (pattern end,
+//                              swing, loop, switch: pattern_changes.cpp), then the smoothed
+//                              levels and the mix
+//
+// Words used throughout:
+//   run       frames over which nothing changes for the envelope: one lane value followed, no
+//             pattern end, swing boundary, loop end or switch tick inside; also the smoother's
+//             run (runValue, runDistance, runFrames), which lasts while the value it follows
+//             stays the same.
+//   settled   the three levels (mix, dryGain, wetGain) at their targets or at the smoother's
+//             fixed point, so that smoothing them would change nothing.
+//   steady    a sub-block that the fast paths take: the steady preconditions hold (no swing
+//             boundary or switch tick to watch for, positions running forward), separate
+//             buffers or outputs that are exactly the inputs, no pattern or loop end inside.
+//   straight  a swing map that reads the lane at trunc(patternPos) (K0 0.5, K1 = K2 = 1).
+//   origin    where the positions of a frame are taken from: origin + k * inc, the origin being
+//             the sub-block's start or the frame after an event that set the positions (a
+//             pattern end, swing boundary, loop end or switch); lane index changes do not move
+//             it, so a run of frames ends at the same positions however its indices fall.
+//
+// Every fast path computes exactly what the general path gives (the same operations in the
+// same order on the same values); setFastPaths(false) sends every sub-block through the
+// general path to prove it.
+//
+// The set-up (buffers, reset, program, sample rate, resume, the editor's hand-overs, the MIDI
+// queue) is in gate_engine.cpp; the mixing kernels, with the one mix formula, in mix_kernels.h;
+// the envelope's pure functions in gate_envelope.h. Nothing of the engine allocates, waits on
+// anything, or calls the system while audio runs.
 #pragma once
 
 #include <atomic>
@@ -15,8 +60,14 @@
 #include "plugin/program_record.h"
 #include "plugin/swing_map.h"
 
-class VstXSynth;
 struct VstEvents;
+
+// Where a MIDI note's pattern selection goes, at the frame processing reaches it: the effect's
+// parameter side, which sets its pattern parameter (and so the engine's targets).
+struct PatternSelection {
+  void (*select)(void* context, int pattern) = nullptr;
+  void* context = nullptr;
+};
 
 // What the parameter side hands to the audio side: single values (atomics) and the flags that
 // announce them, each flag raised after its values (release) and taken by the audio side
@@ -76,9 +127,9 @@ class GateEngine {
   // The sub-block length at a sample rate, and so the buffers' size.
   static int subBlockFramesFor(float rate);
 
-  // owner receives the operations of queued MIDI events (a note-on selects a pattern through the
-  // owner's setParameter). Allocates the buffers; ready() says whether that worked.
-  explicit GateEngine(VstXSynth& owner, float sampleRate);
+  // onPatternNote receives the pattern selections of queued MIDI notes. Allocates the buffers;
+  // ready() says whether that worked.
+  GateEngine(float sampleRate, PatternSelection onPatternNote);
   ~GateEngine();
   GateEngine(const GateEngine&) = delete;
   GateEngine& operator=(const GateEngine&) = delete;
@@ -158,7 +209,7 @@ class GateEngine {
 
   void fillEnvelopePowers();
   void fillLevelPowers();
-  // Steps of a processing call (gate_engine.cpp; the general envelope and mix in sub_blocks.cpp).
+  // Steps of a processing call (pattern_changes.cpp, general_path.cpp, fast_paths.cpp).
   void playRequestedFrom(double anchor);  // the requested pattern plays from anchor on
   void switchToRequested(double anchor);  // the same, and the request is done
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
@@ -174,7 +225,7 @@ class GateEngine {
                            kernels::MovingLevels& moving);
   // The positions and the lane index after a steady run to the sub-block's end.
   void endSteadyRun(double endPos, double endSong, float value, int index);
-  // The common sub-block (see gate_engine.cpp) in one pass, and the sub-blocks after it up to
+  // The common sub-block (see fast_paths.cpp) in one pass, and the sub-blocks after it up to
   // reach more frames when they follow the same lane value; answers the frames done (0: the
   // general path).
   int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
@@ -185,7 +236,14 @@ class GateEngine {
   template <bool kSeparate>
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
-  void renewLongRun();  // at a sub-block start: a long run of the smoother taken up afresh
+  // At a sub-block start: the smoother's run taken up afresh from where the envelope is once it
+  // is kRebaseFrames long (its frame count then stays inside the power table).
+  void renewLongRun() {
+    if (runFrames >= kRebaseFrames) {
+      runDistance = envelope - runValue;
+      runFrames = 0;
+    }
+  }
   // For levels that are not settled: the levels' run for these targets (a new one when they
   // changed or the run is long), as moving levels for the kernels.
   kernels::MovingLevels followLevels(float mixTarget, float dryTarget, float wetTarget);
@@ -200,7 +258,7 @@ class GateEngine {
   void wrapCycle(double cycleStart, double cycleEnd);
   void takeWaitingSwitch();
 
-  VstXSynth& owner;
+  PatternSelection onPatternNote;
   float rate;  // the sample rate
 
   // ---- Pattern and program (set under `lock`) ----

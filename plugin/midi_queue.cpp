@@ -3,16 +3,17 @@
 
 #include "host/vst/aeffect.h"
 
-bool MidiQueue::push(const VstMidiEvent& event, Action noteOnAction) {
+bool MidiQueue::push(const VstMidiEvent& event) {
   if (count >= kCapacity) return false;
   const uint8_t status = static_cast<uint8_t>(event.midiData[0]);
   const uint8_t data1 = static_cast<uint8_t>(event.midiData[1]);
   const uint8_t data2 = static_cast<uint8_t>(event.midiData[2]);
   QueuedEvent queued{};
+  queued.selectedPattern = -1;
   switch (status & 0xF0) {
     case 0x90:
       queued.kind = data2 != 0 ? 0 : 1;
-      queued.apply = data2 != 0 ? noteOnAction : nullptr;
+      if (data2 != 0) queued.selectedPattern = static_cast<int8_t>(patternOfNote(data1));
       break;
     case 0x80: queued.kind = 1; break;
     case 0xB0: queued.kind = 2; break;

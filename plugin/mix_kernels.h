@@ -32,6 +32,25 @@ inline float levelTarget(float target, float high) {
   return target > high ? high : target;
 }
 
+// The mix of the gate, gain = (1 - mix) * dry + env * (wet * mix), as every path computes it:
+// the dry part and the wet factor apart (settled levels compute them once), then the gain of an
+// envelope value. The engine's output depends on this order of operations to the last bit.
+TM1_ALWAYS_INLINE float dryPart(float mix, float dry) { return (1.0f - mix) * dry; }
+TM1_ALWAYS_INLINE float wetPart(float mix, float wet) { return wet * mix; }
+TM1_ALWAYS_INLINE float gainOf(float dryPart, float env, float wetPart) {
+  return dryPart + env * wetPart;
+}
+#if defined(__SSE2__)
+// The same for four frames.
+TM1_ALWAYS_INLINE __m128 dryPart(__m128 mix, __m128 dry) {
+  return _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), mix), dry);
+}
+TM1_ALWAYS_INLINE __m128 wetPart(__m128 mix, __m128 wet) { return _mm_mul_ps(wet, mix); }
+TM1_ALWAYS_INLINE __m128 gainOf(__m128 dryPart, __m128 env, __m128 wetPart) {
+  return _mm_add_ps(dryPart, _mm_mul_ps(env, wetPart));
+}
+#endif
+
 // The larger of peak and the largest magnitude among the samples; NaN samples are passed over.
 // The maximum does not depend on the order in which the samples are taken, so it runs on four
 // lanes at once with independent running maxima.
@@ -142,7 +161,7 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
   if (outputPeak < outPeak) outputPeak = outPeak;
 }
 
-// Both channels times dryPart + env[i] * wm, frame by frame, raising the call's peaks (the
+// Both channels times gainOf(dryPart, env[i], wm), frame by frame, raising the call's peaks (the
 // levels sit at their targets; wm = wetGain * mix).
 inline void applyEnvelopeGains(const float* left, const float* right, float* outLeft,
                                float* outRight, int frames, const float* env, float dryPart,
@@ -154,11 +173,11 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
   PeakLanes peaks;
   for (; i + 4 <= frames; i += 4)
     peaks.mix(left, right, outLeft, outRight, i,
-              _mm_add_ps(vDry, _mm_mul_ps(_mm_loadu_ps(env + i), vWm)));
+              gainOf(vDry, _mm_loadu_ps(env + i), vWm));
   peaks.raise(inPeak, outPeak);
 #endif
   for (; i < frames; ++i) {
-    const float gain = dryPart + env[i] * wm;
+    const float gain = gainOf(dryPart, env[i], wm);
     const float l = left[i], r = right[i];
     outLeft[i] = l * gain;
     outRight[i] = r * gain;
@@ -170,8 +189,8 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
 }
 
 // One run of a steady sub-block, or its part: frame j at value + distance * powers[j] (powers
-// from the run's frame count on), the levels at their targets (dryPart = (1 - m) * d, wm = w *
-// m). Writes both outputs, raises the peaks and answers the envelope at the last frame: what
+// from the run's frame count on), the levels at their targets (dryPart and wm = wetPart of
+// them). Writes both outputs, raises the peaks and answers the envelope at the last frame: what
 // renderEnvelope's run followed by mixSubBlock give.
 TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol0, float* or0,
                                      int run, float value, float distance, const float* powers,
@@ -179,7 +198,7 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
   if (distance == 0 || powers[0] == 0) {
     // The run stands still: one gain for all of it.
     const float e = value + distance * powers[0];
-    applyOneGain(l0, r0, ol0, or0, run, dryPart + e * wm, inPeak, outPeak);
+    applyOneGain(l0, r0, ol0, or0, run, gainOf(dryPart, e, wm), inPeak, outPeak);
     return e;
   }
   // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
@@ -191,12 +210,12 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
   #pragma GCC unroll 2
   for (; j + 4 <= run; j += 4) {
     const __m128 e = _mm_add_ps(v, _mm_mul_ps(d, _mm_loadu_ps(powers + j)));
-    peaks.mix(l0, r0, ol0, or0, j, _mm_add_ps(vDry, _mm_mul_ps(e, vWm)));
+    peaks.mix(l0, r0, ol0, or0, j, gainOf(vDry, e, vWm));
   }
   peaks.raise(inPeak, outPeak);
 #endif
   for (; j < run; ++j) {
-    const float gain = dryPart + (value + distance * powers[j]) * wm;
+    const float gain = gainOf(dryPart, value + distance * powers[j], wm);
     const float l = l0[j], r = r0[j];
     ol0[j] = l * gain;
     or0[j] = r * gain;
@@ -225,8 +244,7 @@ TM1_ALWAYS_INLINE void writeRun(float* out, int frames, float value, float dista
 // form: level x, which started its run at x0, lies at frame j of these frames at target + (x0 -
 // target) * powers[j], powers taken from the run's frame count on, powers[k] = (1 -
 // levelCoeff)^(k + 1) (equal to k + 1 steps of x += (target - x) * levelCoeff up to float
-// rounding, and with no frame waiting for the one before it). gain = (1 - mix) * dry + env[j] *
-// (wet * mix). Raises the peaks and leaves the levels at their values of the last frame.
+// rounding, and with no frame waiting for the one before it), mixed by gainOf. Raises the peaks and leaves the levels at their values of the last frame.
 struct MovingLevels {
   float mix, mixTarget, dry, dryTarget, wet, wetTarget;
 };
@@ -245,7 +263,6 @@ TM1_ALWAYS_INLINE void mixMovingLevels(const float* left, const float* right, fl
 #if defined(__SSE2__)
   const __m128 vmt = _mm_set1_ps(mt), vdt = _mm_set1_ps(dt), vwt = _mm_set1_ps(wt);
   const __m128 vdm = _mm_set1_ps(dm), vdd = _mm_set1_ps(dd), vdw = _mm_set1_ps(dw);
-  const __m128 one = _mm_set1_ps(1.0f);
   PeakLanes peaks;
   #pragma GCC unroll 2
   for (; i + 4 <= frames; i += 4) {
@@ -253,8 +270,7 @@ TM1_ALWAYS_INLINE void mixMovingLevels(const float* left, const float* right, fl
     const __m128 m = _mm_add_ps(vmt, _mm_mul_ps(vdm, p));
     const __m128 d = _mm_add_ps(vdt, _mm_mul_ps(vdd, p));
     const __m128 w = _mm_add_ps(vwt, _mm_mul_ps(vdw, p));
-    const __m128 gain = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), d),
-                                   _mm_mul_ps(envelope.at4(i), _mm_mul_ps(w, m)));
+    const __m128 gain = gainOf(dryPart(m, d), envelope.at4(i), wetPart(m, w));
     peaks.mix(left, right, outLeft, outRight, i, gain);
   }
   peaks.raise(inPeak, outPeak);
@@ -262,7 +278,7 @@ TM1_ALWAYS_INLINE void mixMovingLevels(const float* left, const float* right, fl
   for (; i < frames; ++i) {
     const float p = powers[i];
     const float m = mt + dm * p, d = dt + dd * p, w = wt + dw * p;
-    const float gain = (1.0f - m) * d + envelope.at(i) * (w * m);
+    const float gain = gainOf(dryPart(m, d), envelope.at(i), wetPart(m, w));
     const float l = left[i], r = right[i];
     outLeft[i] = l * gain;
     outRight[i] = r * gain;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/myeditor.h"
 #include "plugin/engine_values.h"
 #include "plugin/parameter_values.h"
 #include "plugin/shared_value.h"

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "editor/myeditor.h"
 #include "plugin/parameter_values.h"
 #include "plugin/shared_value.h"
 #include "plugin/vstxsynth.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "editor/myeditor.h"
+#include "host/vst/aeffeditor.h"
 #include "plugin/plugin_id.h"
 
 namespace {
@@ -18,16 +18,24 @@ constexpr float kDefaultSampleRate = 44100.0f;  // the interface's default
 // Copies text into a host buffer of size bytes, always terminated.
 void copyText(char* out, const char* text, size_t size) { std::snprintf(out, size, "%s", text); }
 
+// A MIDI note's pattern selection sets the pattern parameter, as the host would (pattern i is
+// the value i/15 in single precision).
+void selectPatternOfNote(void* effect, int pattern) {
+  static_cast<VstXSynth*>(effect)->setParameter(kPattern, static_cast<float>(pattern) * 0.06666667f);
+}
+
 }  // namespace
 
-VstXSynth::VstXSynth(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams), engine(*this, sampleRate) {
+VstXSynth::VstXSynth(audioMasterCallback audioMaster, EditorFactory makeEditor)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
+      makeEditor(makeEditor),
+      engine(sampleRate, PatternSelection{&selectPatternOfNote, this}) {
   // The live bank (its default state below); the host's copy comes with the first getChunk.
   programs = new (std::nothrow) ProgramRecord[kNumPrograms];
 
   for (int channel = 0; channel < 16; ++channel) channelPrograms[channel] = channel;
   // The editor attaches itself (the has-editor flag goes on) and reads its skin's window size.
-  attachedEditor = new myEditor(this);
+  if (makeEditor) attachedEditor = makeEditor(*this);
 
   if (audioMaster) {
     setNumInputs(2);
@@ -45,12 +53,12 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster)
 }
 
 void VstXSynth::renewEditor() {
-  if (attachedEditor) {
-    attachedEditor->close();
+  if (AEffEditor* old = getEditor()) {
+    old->close();
     setEditor(nullptr);
-    delete attachedEditor;
+    delete old;
   }
-  attachedEditor = new myEditor(this);
+  attachedEditor = makeEditor ? makeEditor(*this) : nullptr;
 }
 
 void VstXSynth::restoreConstructedState() {

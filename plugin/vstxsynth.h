@@ -5,15 +5,16 @@
 #include <mutex>
 
 #include "host/vst/audioeffectx.h"
+#include "plugin/effect_editor.h"
 #include "plugin/engine_values.h"
 #include "plugin/gate_engine.h"
 #include "plugin/program_record.h"
 
-class myEditor;
-
 class VstXSynth final : public AudioEffectX {
  public:
-  explicit VstXSynth(audioMasterCallback audioMaster);
+  // makeEditor builds the editor inside the construction, before the default bank loads; without
+  // one the effect has no editor.
+  explicit VstXSynth(audioMasterCallback audioMaster, EditorFactory makeEditor = nullptr);
   ~VstXSynth() override;
 
   // ---- Parameters (parameters.cpp) ----
@@ -97,8 +98,9 @@ class VstXSynth final : public AudioEffectX {
   // Buffers for the engine at rate, allocated without the lock, in spare; nothing in spare when
   // the engine's fit already. False when they are needed and cannot be allocated.
   bool prepareEngineBuffers(float rate, GateEngine::SubBlockBuffers& spare);
-  // The editor attached at construction (owned by the base, which deletes it).
-  myEditor* attachedEditor = nullptr;
+  // What builds the editor, and the editor it built (owned by the base, which deletes it).
+  EditorFactory makeEditor = nullptr;
+  EffectEditor* attachedEditor = nullptr;
 
   // ---- Programs and state ----
   // What crosses threads, and how: the records of `programs` value by value through shared::;

@@ -50,7 +50,7 @@ void reportTag(const char* format, const char* tag, const char* object) {
 
 }  // namespace
 
-int32_t SkinBuild::create(xmlGuiEditor& editor, const char* name, SkinAttributes& attributes,
+int32_t SkinBuild::create(SkinTarget& target, const char* name, SkinAttributes& attributes,
                           SkinContext& context) {
   if (!name) return -1;
   for (const ElementKind& kind : kElements) {
@@ -58,7 +58,7 @@ int32_t SkinBuild::create(xmlGuiEditor& editor, const char* name, SkinAttributes
     if (!kind.create) return -1;
     // The messages of let name it "LET"; every other element goes by its name in the table.
     ElementReader in(kind.create == SkinBuild::let ? "LET" : kind.name, attributes, context);
-    SkinBuild build{editor, in};
+    SkinBuild build{target, in};
     return kind.create(build);
   }
   return -1;
@@ -107,7 +107,7 @@ bool ElementReader::invalid(const char* name) {
 // ---- Shared steps
 
 bool SkinBuild::needFrame() {
-  if (editor.getFrame()) return true;
+  if (target.skinFrame()) return true;
   if (!in.context.missingFrameReported) {
     in.context.missingFrameReported = true;
     char message[264];
@@ -127,18 +127,18 @@ CBitmap* SkinBuild::requiredBitmap(const char* name) {
   return in.text(name, file) ? in.context.getSkinBitmap(file) : nullptr;
 }
 
-void SkinBuild::addToFrame(CView* view) { editor.getFrame()->addView(view); }
+void SkinBuild::addToFrame(CView* view) { target.skinFrame()->addView(view); }
 
 void SkinBuild::initialValue(CControl* control) {
   const long id = control->getTag();
-  if (id >= 0 && id < editor.parameterCount() && editor.getEffect())
-    control->setValue(editor.getEffect()->getParameter(static_cast<VstInt32>(id)));
+  if (id >= 0 && id < target.parameterCount() && target.skinEffect())
+    control->setValue(target.skinEffect()->getParameter(static_cast<VstInt32>(id)));
 }
 
 void SkinBuild::placeValueControl(CControl* control) {
   addToFrame(control);
   initialValue(control);
-  editor.applyDefaultValue(in.object, in.attributes, control, in.context);
+  defaultValue(control);
 }
 
 void SkinBuild::transparencySwitch(CView* view) {

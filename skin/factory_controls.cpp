@@ -32,7 +32,7 @@ int32_t SkinBuild::slider(SkinBuild& b) {
       !b.in.optionalNumber("fillstart", fillStart, 0, true) ||
       !b.in.optionalNumber("centered", centred, 0, true))
     return 0;
-  CBitmap* background = b.optionalBitmap("bitmap_bk", b.editor.skinBackground);
+  CBitmap* background = b.optionalBitmap("bitmap_bk", b.target.skinBackground);
   // A plain slider over the skin background shows the part of it that it covers.
   const bool ownPlace = fillStart == 0 && background;
   b.in.optionalNumber("xoff", xoff, ownPlace ? x : 0, false);
@@ -60,7 +60,7 @@ int32_t SkinBuild::slider(SkinBuild& b) {
                         : new CSlider(size, b.listener(), whole(id), travelStart, travelEnd, handle,
                                       background, offset, s);
   b.placeValueControl(slider);
-  b.editor.applyFineStep(b.in.object, b.in.attributes, slider, b.in.context);
+  b.fineStep(slider);
   return 1;
 }
 
@@ -76,7 +76,7 @@ int32_t SkinBuild::knob(SkinBuild& b) {
   if (animated && frameHeight < 1) return b.in.invalid("h");
   b.in.optionalNumber("xoff", xoff, x, false);
   b.in.optionalNumber("yoff", yoff, y, false);
-  CBitmap* background = b.optionalBitmap("bitmap_bk", b.editor.skinBackground);
+  CBitmap* background = b.optionalBitmap("bitmap_bk", b.target.skinBackground);
   // An animated knob is its strip of frames, so it needs one.
   CBitmap* handle =
       animated ? b.requiredBitmap("bitmap_handle") : b.optionalBitmap("bitmap_handle", nullptr);
@@ -89,7 +89,7 @@ int32_t SkinBuild::knob(SkinBuild& b) {
                     : new CKnob(size, b.listener(), whole(id), background, handle, offset);
   b.transparencySwitch(knob);
   b.placeValueControl(knob);
-  b.editor.applyFineStep(b.in.object, b.in.attributes, knob, b.in.context);
+  b.fineStep(knob);
   return 1;
 }
 
@@ -163,7 +163,7 @@ int32_t SkinBuild::kick(SkinBuild& b) {
 // The first about element is a CAbout, later ones plain splash screens; the editor keeps four.
 int32_t SkinBuild::about(SkinBuild& b) {
   if (!b.needFrame()) return 0;
-  if (b.editor.aboutCount >= xmlGuiEditor::kMaxAboutViews) {
+  if (b.target.aboutCount >= SkinTarget::kMaxAboutViews) {
     showMessage("Skin Error", "Too many objects about (a skin holds at most 4)");
     return 0;
   }
@@ -172,18 +172,18 @@ int32_t SkinBuild::about(SkinBuild& b) {
   CBitmap* picture = b.requiredBitmap("bitmap_pop");
   if (!picture) return 0;
   const CRect area(whole(x), whole(y), whole(x + w), whole(y + h));
-  CBitmap* skin = b.editor.skinBackground;
+  CBitmap* skin = b.target.skinBackground;
   const CCoord skinW = skin ? skin->getWidth() : 0, skinH = skin ? skin->getHeight() : 0;
   const CCoord left = (skinW - picture->getWidth()) / 2, top = (skinH - picture->getHeight()) / 2;
   const CRect shown(left, top, left + picture->getWidth(), top + picture->getHeight());
-  const int k = b.editor.aboutCount;
-  const long id = xmlGuiEditor::kFirstAboutId + k;
+  const int k = b.target.aboutCount;
+  const long id = SkinTarget::kFirstAboutId + k;
   CSplashScreen* box =
       k == 0 ? new CAbout(area, b.listener(), id, picture, shown, CPoint(0, 0))
              : new CSplashScreen(area, b.listener(), id, picture, shown, CPoint(0, 0));
-  b.editor.aboutViews[k] = box;
+  b.target.aboutViews[k] = box;
   b.addToFrame(box);
-  b.editor.aboutCount++;
+  b.target.aboutCount++;
   return 1;
 }
 
@@ -201,6 +201,6 @@ int32_t SkinBuild::vuMeter(SkinBuild& b) {
   CVuMeter* meter = new CVuMeter(size, on, off, whole(leds), whole(style));
   meter->setTag(whole(id));
   b.addToFrame(meter);
-  b.editor.onMeterCreated(whole(id), meter);
+  b.target.onMeterCreated(whole(id), meter);
   return 1;
 }

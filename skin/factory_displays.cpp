@@ -33,15 +33,15 @@ int32_t SkinBuild::autoDisplay(SkinBuild& b) {
   if (!b.in.area(x, y, w, h) || !b.in.id(id) || !b.in.optionalNumber("style", style, 0, true) ||
       !b.in.number("link", link))
     return 0;
-  if (whole(link) >= b.editor.parameterCount()) {
+  if (whole(link) >= b.target.parameterCount()) {
     showMessage("Skin Error", "Error attempting to link a display to an invalid parameter id");
     return 0;
   }
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CParamDisplayLink* display = new CParamDisplayLink(
-      b.editor.getEffect(), whole(link), areaRect(x, y, w, h), whole(id), background, whole(style));
-  b.editor.applyDisplayStyle(display, b.in.object, b.in.attributes, b.in.context);
-  b.editor.linkDisplays.append(display);
+      b.target.skinEffect(), whole(link), areaRect(x, y, w, h), whole(id), background, whole(style));
+  b.displayStyle(display);
+  b.target.linkDisplays.append(display);
   b.addToFrame(display);
   return 1;
 }
@@ -53,7 +53,7 @@ int32_t SkinBuild::display(SkinBuild& b) {
     return 0;
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CDisplay* display = new CDisplay(areaRect(x, y, w, h), background, whole(style));
-  b.editor.applyDisplayStyle(display, b.in.object, b.in.attributes, b.in.context);
+  b.displayStyle(display);
   display->setTag(whole(id));
   char text[256];
   if (b.in.optionalText("text", text)) display->setText(text);
@@ -69,10 +69,10 @@ int32_t SkinBuild::anyDisplay(SkinBuild& b) {
   if (!b.in.area(x, y, w, h) || !b.in.optionalNumber("style", style, 0, true)) return 0;
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CDisplay* display = new CDisplay(areaRect(x, y, w, h), background, whole(style));
-  b.editor.applyDisplayStyle(display, b.in.object, b.in.attributes, b.in.context);
-  display->setTag(xmlGuiEditor::kHoverDisplayId);
+  b.displayStyle(display);
+  display->setTag(SkinTarget::kHoverDisplayId);
   b.addToFrame(display);
-  b.editor.hoverDisplay = display;
+  b.target.hoverDisplay = display;
   return 1;
 }
 
@@ -97,14 +97,14 @@ int32_t SkinBuild::optionMenu(SkinBuild& b) {
     for (const XmlNode* e = list ? list->children : nullptr; e; e = e->next)
       if (sameName(e->name, "entry")) menu->addEntry(e->text ? e->text : "");
   } else {
-    b.editor.fillOptionMenu(menu, tag);
+    b.target.fillOptionMenu(menu, tag);
   }
-  if (tag < b.editor.parameterCount()) {
-    b.editor.steppedIds.append(static_cast<int32_t>(tag));
-    const float p = b.editor.getEffect() ? b.editor.getEffect()->getParameter(tag) : 0.f;
+  if (tag < b.target.parameterCount()) {
+    b.target.steppedIds.append(static_cast<int32_t>(tag));
+    const float p = b.target.skinEffect() ? b.target.skinEffect()->getParameter(tag) : 0.f;
     menu->setValue(entryIndexOf(p, menu->getNbEntries()));
   }
-  b.editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
+  b.displayStyle(menu);
   b.addToFrame(menu);
   return 1;
 }
@@ -116,11 +116,11 @@ int32_t SkinBuild::skinSelector(SkinBuild& b) {
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CBitmap* active = b.optionalBitmap("bitmap_bk_active", nullptr);
   COptionMenu* menu =
-      new COptionMenu(areaRect(x, y, w, h), b.listener(), xmlGuiEditor::kSkinSelectorId, background,
+      new COptionMenu(areaRect(x, y, w, h), b.listener(), SkinTarget::kSkinSelectorId, background,
                       active, whole(style));
-  for (const SkinName& skin : b.editor.skinNames)
+  for (const SkinName& skin : b.target.skinNames)
     menu->addEntry(sameName(skin.name, kDefaultSkinName) ? kDefaultSkinTitle : skin.name);
-  b.editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
+  b.displayStyle(menu);
   b.addToFrame(menu);
   return 1;
 }
@@ -139,10 +139,10 @@ int32_t SkinBuild::displayVMouse(SkinBuild& b) {
   divisor = limit(divisor);
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CDisplayVMouse* display =
-      new CDisplayVMouse(b.editor.getEffect(), areaRect(x, y, w, h), b.listener(), whole(id),
+      new CDisplayVMouse(b.target.skinEffect(), areaRect(x, y, w, h), b.listener(), whole(id),
                          whole(style), whole(param), background, whole(multiplier), whole(divisor));
-  b.editor.applyDisplayStyle(display, b.in.object, b.in.attributes, b.in.context);
+  b.displayStyle(display);
   b.addToFrame(display);
-  b.editor.linkDisplays.append(display);
+  b.target.linkDisplays.append(display);
   return 1;
 }

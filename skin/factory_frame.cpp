@@ -13,9 +13,9 @@ int32_t SkinBuild::let(SkinBuild& b) {
       getSkinValue(b.in.object, "lockids", b.in.attributes, true, value, b.in.context);
   if (found == kSkinValueFailed) return 0;
   if (found == kSkinValueFound)
-    b.editor.lockSwitch = value;
+    b.target.lockSwitch = value;
   else
-    b.editor.lockSwitch = b.editor.lockSwitch == 0 ? 1 : 0;
+    b.target.lockSwitch = b.target.lockSwitch == 0 ? 1 : 0;
   return 1;
 }
 
@@ -37,20 +37,14 @@ int32_t SkinBuild::background(SkinBuild& b) {
   b.in.context.backgroundRead = true;
   if (b.in.context.backgroundOnly && !first) return 1;
   CBitmap* bitmap = b.in.context.getSkinBitmap(file);
-  b.editor.skinBackground = bitmap;
+  b.target.skinBackground = bitmap;
   const short width = static_cast<short>(bitmap->getWidth());
   const short height = static_cast<short>(bitmap->getHeight());
   if (b.in.context.backgroundOnly) {
-    b.editor.rect.top = 0;
-    b.editor.rect.left = 0;
-    b.editor.rect.bottom = height;
-    b.editor.rect.right = width;
+    b.target.setWindowSize(width, height);
     return 1;
   }
-  if (!b.editor.frame) {
-    b.editor.frame = new CFrame(CRect(0, 0, width, height), b.in.context.parentWindow, &b.editor);
-  }
-  b.editor.frame->setBackground(bitmap);
+  b.target.openFrame(CRect(0, 0, width, height), b.in.context.parentWindow)->setBackground(bitmap);
   return 1;
 }
 
@@ -59,6 +53,6 @@ int32_t SkinBuild::update(SkinBuild& b) {
   if (!b.in.number("src", source) || !b.in.number("dst", target)) return 0;
   const UpdatePair pair = {static_cast<int32_t>(skinWhole(source)),
                            static_cast<int32_t>(skinWhole(target))};
-  b.editor.updatePairs.append(pair);
+  b.target.updatePairs.append(pair);
   return 1;
 }

@@ -41,9 +41,9 @@ int32_t SkinBuild::wizard(SkinBuild& b) {
   }
   CBitmap* background = b.optionalBitmap("bitmap_bk", nullptr);
   CBitmap* active = b.optionalBitmap("bitmap_bk_active", nullptr);
-  xmlGuiEditor& editor = b.editor;
+  SkinTarget& target = b.target;
   COptionMenu* menu = new COptionMenu(areaRect(x, y, w, h), b.listener(),
-                                      xmlGuiEditor::kFirstWizardId + editor.wizardCount, background,
+                                      SkinTarget::kFirstWizardId + target.wizardCount, background,
                                       active, skinWhole(style));
 
   // A name that would leave the module's folder (also through a link), or whose path does not
@@ -59,16 +59,16 @@ int32_t SkinBuild::wizard(SkinBuild& b) {
   GrowableArray<WizardEntry> read;
   // Wizard numbers are 16-bit; menus past that many are built but set nothing (only the first
   // four act anyway).
-  const bool numbered = editor.wizardCount <= INT16_MAX;
-  if (!readWizardPresets(document, static_cast<int16_t>(numbered ? editor.wizardCount : 0),
+  const bool numbered = target.wizardCount <= INT16_MAX;
+  if (!readWizardPresets(document, static_cast<int16_t>(numbered ? target.wizardCount : 0),
                          b.in.context.constants, *menu, read))
     return fail(menu, document, nullptr);
   freeXmlTree(document);
   if (numbered)
-    for (const WizardEntry& entry : read) editor.wizardEntries.append(entry);
+    for (const WizardEntry& entry : read) target.wizardEntries.append(entry);
 
-  editor.wizardCount++;
-  editor.applyDisplayStyle(menu, b.in.object, b.in.attributes, b.in.context);
+  target.wizardCount++;
+  b.displayStyle(menu);
   b.addToFrame(menu);
   return 1;
 }

@@ -6,11 +6,14 @@
 
 #include "skin/skin_context.h"
 #include "skin/skin_values.h"
-#include "skin/xml_gui_editor.h"
+#include "skin/skin_target.h"
 
 namespace VSTGUI {
 class CView;
 class CControl;
+class CKnob;
+class CParamDisplay;
+class CSlider;
 }  // namespace VSTGUI
 
 // Reads the attributes of one element under its object name. Every message about a missing or
@@ -42,16 +45,16 @@ class ElementReader {
   SkinContext& context;
 };
 
-// The creators, with the editor's lists at hand. Each returns the element's status: 0 after an
+// The creators, with the target they build into. Each returns the element's status: 0 after an
 // error, non-zero otherwise.
 struct SkinBuild {
-  xmlGuiEditor& editor;
+  SkinTarget& target;
   ElementReader& in;
 
   using Creator = int32_t (*)(SkinBuild&);
   // The factory: the element's creator by name (any letter case), or -1 for a name it does not
   // handle.
-  static int32_t create(xmlGuiEditor& editor, const char* name, SkinAttributes& attributes,
+  static int32_t create(SkinTarget& target, const char* name, SkinAttributes& attributes,
                         SkinContext& context);
 
   // Elements that feed values or build the frame (factory_frame.cpp).
@@ -95,6 +98,13 @@ struct SkinBuild {
   // The transparency switch: an optional text whose first character y, Y or 1 turns it on and
   // any other turns it off.
   void transparencySwitch(VSTGUI::CView* view);
-  // The editor as the listener of the controls it builds.
-  VSTGUI::CControlListener* listener() { return &editor; }
+  // The attributes several elements share (skin_style.cpp): the skin's default value of a
+  // control, the fine step of a slider or knob, the font, alignment, colours and transparency
+  // of a display.
+  void defaultValue(VSTGUI::CControl* control);
+  void fineStep(VSTGUI::CSlider* slider);
+  void fineStep(VSTGUI::CKnob* knob);
+  void displayStyle(VSTGUI::CParamDisplay* display);
+  // The listener of the controls it builds.
+  VSTGUI::CControlListener* listener() { return target.controlListener(); }
 };

@@ -10,7 +10,6 @@
 #include "skin/readable_file.h"
 #include "skin/same_name.h"
 #include "skin/skin_context.h"
-#include "skin/xml_gui_editor.h"
 
 const char* getSkinsFolder() { return skinsFolderPath(); }
 
@@ -50,7 +49,7 @@ bool pickSkin(const GrowableArray<SkinName>& names, int first, const char* wante
 }  // namespace
 
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
-                xmlGuiEditor& editor) {
+                GrowableArray<SkinName>& names) {
   context.parentWindow = parentWindow;
   context.backgroundOnly = backgroundOnly;
 
@@ -65,7 +64,6 @@ void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
   // exactly that name, else the first whose name differs in letter case only.
   char chosen[kMaxPath];
   std::snprintf(chosen, sizeof chosen, "%s", kDefaultSkinName);
-  const GrowableArray<SkinName>& names = editor.getSkinNames();
   const int first = names.count();  // the names this load finds come after these
   if (*skins) {
     vtdir listing;
@@ -73,7 +71,10 @@ void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
     for (int i = 0; i < count; i++) {
       char name[kMaxPath];
       if (!holdsSkin(listing, i) || listing.getEntryName(i, name) == 0) continue;
-      editor.addSkinName(name);
+      SkinName record;
+      std::memset(&record, 0, sizeof record);
+      std::snprintf(record.name, sizeof record.name, "%s", name);
+      names.append(record);
     }
   }
   if (!pickSkin(names, first, wanted, chosen)) pickSkin(names, first, kDefaultSkinName, chosen);

@@ -6,8 +6,15 @@
 // effect at the next open of the editor.
 #pragma once
 
+#include "base/growable_array.h"
+#include "base/paths.h"
+
 class SkinContext;
-class xmlGuiEditor;
+
+// The name of a skin found in the skins folder.
+struct SkinName {
+  char name[kMaxPath];
+};
 
 // The skin folder's name inside the skins folder that is read when no other skin is chosen; the
 // skin selector shows it as kDefaultSkinTitle.
@@ -22,8 +29,8 @@ constexpr char kSkinSetting[] = "skin";
 const char* getSkinsFolder();
 
 // Sets up the context at the start of a load: the window and the flag, the skin folder and its
-// skin.xml; and hands the name of every skin found in the skins folder, in listing order, to the
-// editor's addSkinName.
+// skin.xml; and appends the name of every skin found in the skins folder, in listing order, to
+// names.
 //
 // The skin read is the one the setting names when that name is one of the skins found (compared
 // without regard to letter case; the folder is then opened under the name it has on disk), else
@@ -33,7 +40,7 @@ const char* getSkinsFolder();
 // listed; a skins folder whose own paths do not fit leaves both paths empty, which the load
 // reports as a missing file.
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
-                xmlGuiEditor& editor);
+                GrowableArray<SkinName>& names);
 
 // Whether a skin's folder lies, with every symbolic link resolved, inside the skins folder, and
 // its skin.xml inside the skin's folder. The skins folder itself is taken as it resolves, so a

@@ -6,37 +6,36 @@
 #include "host/gui/cslider.h"
 #include "host/platform/message_box.h"
 #include "skin/skin_values.h"
-#include "skin/xml_gui_editor.h"
+#include "skin/skin_build.h"
 
 using namespace VSTGUI;
 
-void xmlGuiEditor::applyDefaultValue(const char* objectName, SkinAttributes& attributes,
-                                     CControl* control, SkinContext& context) {
+void SkinBuild::defaultValue(CControl* control) {
   double value = 0.5;
-  if (getSkinValue(objectName, "default", attributes, true, value, context) != kSkinValueFound)
+  if (getSkinValue(in.object, "default", in.attributes, true, value, in.context) != kSkinValueFound)
     value = 0.5;
   control->setDefaultValue(static_cast<float>(value));
 }
 
 // Without finestep the toolkit's own zoom factor stays (10 for sliders, 1.5 for knobs).
-void xmlGuiEditor::applyFineStep(const char* objectName, SkinAttributes& attributes,
-                                 CSlider* slider, SkinContext& context) {
+void SkinBuild::fineStep(CSlider* slider) {
   double value = 0;
-  if (getSkinValue(objectName, "finestep", attributes, true, value, context) == kSkinValueFound)
+  if (getSkinValue(in.object, "finestep", in.attributes, true, value, in.context) == kSkinValueFound)
     slider->setZoomFactor(static_cast<float>(value));
 }
 
-void xmlGuiEditor::applyFineStep(const char* objectName, SkinAttributes& attributes, CKnob* knob,
-                                 SkinContext& context) {
+void SkinBuild::fineStep(CKnob* knob) {
   double value = 0;
-  if (getSkinValue(objectName, "finestep", attributes, true, value, context) == kSkinValueFound)
+  if (getSkinValue(in.object, "finestep", in.attributes, true, value, in.context) == kSkinValueFound)
     knob->setZoomFactor(static_cast<float>(value));
 }
 
 // Every attribute is optional; one that does not evaluate is reported and skipped. A colour that
 // does not begin with a hexadecimal digit is reported as a value that does not evaluate.
-void xmlGuiEditor::applyDisplayStyle(CParamDisplay* display, const char* objectName,
-                                     SkinAttributes& attributes, SkinContext& context) {
+void SkinBuild::displayStyle(CParamDisplay* display) {
+  const char* const objectName = in.object;
+  SkinAttributes& attributes = in.attributes;
+  SkinContext& context = in.context;
   double value = 0;
   if (getSkinValue(objectName, "font", attributes, true, value, context) == kSkinValueFound) {
     const long font = skinWhole(value);
@@ -50,7 +49,7 @@ void xmlGuiEditor::applyDisplayStyle(CParamDisplay* display, const char* objectN
     display->setTxtFace(skinWhole(value));
   // Its presence alone counts: the display shows the part of the skin background it covers.
   if (attributes.find("transparent")) {
-    display->setBackground(skinBackground);
+    display->setBackground(target.skinBackground);
     display->setBackOffset(CPoint(display->size.left, display->size.top));
   }
 

@@ -86,7 +86,7 @@ void xmlGuiEditor::close() {
 
 bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
   SkinContext context;
-  locateSkin(context, parentWindow, backgroundOnly, *this);
+  locateSkin(context, parentWindow, backgroundOnly, skinNames);
   lockedViews.clear();
   bool tooLarge = false;
   XmlNode* document =
@@ -137,11 +137,16 @@ int32_t xmlGuiEditor::createSkinElement(const char* name, SkinAttributes& attrib
   return SkinBuild::create(*this, name, attributes, context);
 }
 
-void xmlGuiEditor::addSkinName(const char* name) {
-  SkinName record;
-  std::memset(&record, 0, sizeof record);
-  std::snprintf(record.name, sizeof record.name, "%s", name ? name : "");
-  skinNames.append(record);
+void xmlGuiEditor::setWindowSize(short width, short height) {
+  rect.top = 0;
+  rect.left = 0;
+  rect.bottom = height;
+  rect.right = width;
+}
+
+CFrame* xmlGuiEditor::openFrame(const CRect& size, void* parentWindow) {
+  if (!frame) frame = new CFrame(size, parentWindow, this);
+  return frame;
 }
 
 // ---- Lookups

@@ -26,6 +26,7 @@
 #include "host/gui/cview.h"
 #include "host/vst/aeffguieditor.h"
 #include "skin/skin_context.h"
+#include "skin/skin_target.h"
 
 namespace VSTGUI {
 class CKnob;
@@ -37,34 +38,8 @@ class CVuMeter;
 class CParamDisplayLink;
 class CDisplay;
 
-// One preset setting of a wizard menu.
-struct WizardEntry {
-  int16_t wizardNumber;
-  int16_t presetNumber;
-  int32_t parameterIndex;
-  float value;
-};
-static_assert(sizeof(WizardEntry) == 12, "wizard entries are 12 bytes");
-
-// A redraw link: views with the target id are redrawn when the source id changes.
-struct UpdatePair {
-  int32_t source;
-  int32_t target;
-};
-
-struct SkinName {
-  char name[kMaxPath];
-};
-
-class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
+class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, public SkinTarget {
  public:
-  // Control ids the engine reserves.
-  static constexpr long kHoverDisplayId = 980;
-  static constexpr long kSkinSelectorId = 999;
-  static constexpr long kFirstWizardId = 1000;
-  static constexpr long kLastWizardId = 1003;
-  static constexpr long kFirstAboutId = 1020;
-  static constexpr int kMaxAboutViews = 4;
   static constexpr int kRedrawQueueSize = 256;
 
   // Reads the background of the skin to learn the window size. The toolkit's transparent key
@@ -100,9 +75,9 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
   // A control whose id is no parameter, no wizard menu and not the skin selector changed.
   virtual void onCommandControl(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) {}
   // A vumeter element built a meter (it is in the frame already).
-  virtual void onMeterCreated(long id, VSTGUI::CVuMeter* meter) {}
+  void onMeterCreated(long id, VSTGUI::CVuMeter* meter) override {}
   // Fills an option menu written without entries; the default adds placeholder entries.
-  virtual void fillOptionMenu(VSTGUI::COptionMenu* menu, long id);
+  void fillOptionMenu(VSTGUI::COptionMenu* menu, long id) override;
   // Builds one element of the skin: 0 after an error, -1 for a name it does not handle, another
   // value otherwise. The default is the control factory.
   virtual int32_t createSkinElement(const char* name, SkinAttributes& attributes,
@@ -112,27 +87,23 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
   // Moves the unlocked controls of one id to another, and the displays linked to it.
   virtual void retargetControls(long oldId, long newId);
 
-  // ---- Used by the control factory and derived editors.
+  // ---- The control factory's target (SkinTarget).
+  VSTGUI::CFrame* skinFrame() const override { return frame; }
+  void setWindowSize(short width, short height) override;
+  VSTGUI::CFrame* openFrame(const VSTGUI::CRect& size, void* parentWindow) override;
+  AudioEffect* skinEffect() override { return effect; }
+  long parameterCount() const override;
+  VSTGUI::CControlListener* controlListener() override { return this; }
+
+  // ---- Used by derived editors.
   // Reads the skin: background only (at construction: the window size) or the full build.
   bool loadSkin(void* parentWindow, bool backgroundOnly);
-  void addSkinName(const char* name);
   // True for an option menu whose value is an entry index of a parameter (its id is in
   // steppedIds).
   bool isSteppedControl(VSTGUI::CControl* control) const;
-  // The shared attributes of several elements (object name for the messages).
-  void applyDefaultValue(const char* objectName, SkinAttributes& attributes,
-                         VSTGUI::CControl* control, SkinContext& context);
-  void applyFineStep(const char* objectName, SkinAttributes& attributes, VSTGUI::CSlider* slider,
-                     SkinContext& context);
-  void applyFineStep(const char* objectName, SkinAttributes& attributes, VSTGUI::CKnob* knob,
-                     SkinContext& context);
-  void applyDisplayStyle(VSTGUI::CParamDisplay* display, const char* objectName,
-                         SkinAttributes& attributes, SkinContext& context);
 
   // The first control of the frame with the id, or null (also without a frame).
   VSTGUI::CControl* findControl(long id) const;
-  // The effect's number of parameters: ids below it are parameters.
-  long parameterCount() const;
 
   // What the engine knows of the views (rebuilt at every open; dead after close).
   VSTGUI::CBitmap* getSkinBackground() const { return skinBackground; }
@@ -159,24 +130,12 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener {
   void takeForeignChanges();
   bool onEditorThread() const { return std::this_thread::get_id() == editorThread.load(); }
 
-  VSTGUI::CBitmap* skinBackground = nullptr;
-  GrowableArray<CParamDisplayLink*> linkDisplays;
-  GrowableArray<UpdatePair> updatePairs;
   int32_t redrawQueue[kRedrawQueueSize] = {};
   int32_t redrawRead = 0;
   int32_t redrawWrite = 0;
-  GrowableArray<int32_t> steppedIds;
-  int32_t wizardCount = 0;
-  GrowableArray<WizardEntry> wizardEntries;
-  int32_t aboutCount = 0;
-  VSTGUI::CView* aboutViews[kMaxAboutViews] = {};
-  GrowableArray<SkinName> skinNames;
-  CDisplay* hoverDisplay = nullptr;
-  double lockSwitch = 0;
   GrowableArray<VSTGUI::CView*> lockedViews;
 
  private:
-  friend struct SkinBuild;  // the control factory fills the lists above
 
   // The thread that constructed, opened or last idled the editor.
   std::atomic<std::thread::id> editorThread;

@@ -20,6 +20,7 @@
 
 #include "editor/cdrawingcontrol.h"
 #include "editor/myeditor.h"
+#include "formats/vst2/tidemill1.h"
 #include "host/gui/vstgui.h"
 #include "plugin/vstxsynth.h"
 #include "tests/editor/pattern_editor_skin.h"
@@ -44,7 +45,7 @@ struct EditorRun {
     });
     std::ofstream(skin + "/skin.xml") << "<GUI>" + editortest::patternSkinElements() + "</GUI>";
     setenv("XDG_DATA_DIRS", root.c_str(), 1);
-    fx.reset(new VstXSynth(&benchHost));
+    fx.reset(newTidemill1(&benchHost));
     for (PatternRecord* p = fx->getCurrentPatterns(); p < fx->getCurrentPatterns() + kNumPatterns; ++p)
       for (int lane = 0; lane < kNumLanes; ++lane)
         for (int c = 0; c < kLaneTicks; ++c)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/vst2/tidemill1.h"
 #include "host/gui/cframe.h"
 #include "plugin/vstxsynth.h"
 #include "skin/xml_gui_editor.h"
@@ -82,7 +83,7 @@ class SixtyControlSkin {
 };
 
 struct Editor {
-  Editor() : fx(std::make_unique<VstXSynth>(hostCallback)), e(fx->getAeffect()) {}
+  Editor() : fx(newTidemill1(hostCallback)), e(fx->getAeffect()) {}
   void open() { e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0); }
   void idle() { e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0); }
   void close() { e->dispatcher(e, effEditClose, 0, 0, nullptr, 0); }

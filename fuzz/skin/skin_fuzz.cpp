@@ -33,6 +33,7 @@
 #include "controls/load_bitmap_file.h"
 #include "editor/myeditor.h"
 #include "fuzz/common/effect_rig.h"
+#include "formats/vst2/tidemill1.h"
 #include "fuzz/common/fuzz_check.h"
 #include "host/gui/cframe.h"
 #include "host/gui/cinputsource.h"
@@ -219,7 +220,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("XDG_CONFIG_HOME", (gScratch + "/config").c_str(), 1);
   setMessageSink(&record);
 
-  gEffect = new VstXSynth(&host);  // lives as long as the program
+  gEffect = newTidemill1(&host);  // lives as long as the program
   gEditor = static_cast<myEditor*>(gEffect->getEditor());
   FUZZ_CHECK(gEditor != nullptr);
   return 0;

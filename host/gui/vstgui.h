@@ -17,6 +17,7 @@
 //   cknob.h            CKnob, CAnimKnob       conoffbutton.h  COnOffButton
 //   ckickbutton.h      CKickButton            cswitch.h       CVerticalSwitch, CHorizontalSwitch
 //   csplashscreen.h    CSplashScreen          coptionmenu.h   COptionMenu
+//   coptionmenupopup.h COptionMenuPopup, the open list of a COptionMenu
 //   cvumeter.h         CVuMeter
 //
 // The editor base AEffGUIEditor (host/vst/aeffguieditor.h) implements VSTGUIEditorInterface.
@@ -35,6 +36,7 @@
 #include "host/gui/cknob.h"
 #include "host/gui/conoffbutton.h"
 #include "host/gui/coptionmenu.h"
+#include "host/gui/coptionmenupopup.h"
 #include "host/gui/cparamdisplay.h"
 #include "host/gui/cslider.h"
 #include "host/gui/csplashscreen.h"

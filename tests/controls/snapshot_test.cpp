@@ -15,6 +15,7 @@
 #include "host/gui/cknob.h"
 #include "host/gui/conoffbutton.h"
 #include "host/gui/coptionmenu.h"
+#include "host/gui/coptionmenupopup.h"
 #include "host/gui/csplashscreen.h"
 #include "host/gui/cslider.h"
 #include "host/gui/cswitch.h"

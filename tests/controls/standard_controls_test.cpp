@@ -9,6 +9,7 @@
 #include "host/gui/conoffbutton.h"
 #include "host/gui/cparamdisplay.h"
 #include "host/gui/coptionmenu.h"
+#include "host/gui/coptionmenupopup.h"
 #include "host/gui/csplashscreen.h"
 #include "host/gui/cslider.h"
 #include "host/gui/cswitch.h"

@@ -12,6 +12,7 @@
 #include "controls/cdisplay.h"
 #include "editor/cdrawingcontrol.h"
 #include "editor/myeditor.h"
+#include "formats/vst2/tidemill1.h"
 #include "host/gui/vstgui.h"
 #include "plugin/vstxsynth.h"
 #include "tests/editor/pattern_editor_skin.h"
@@ -36,7 +37,7 @@ class PatternEditorRig {
     time.tempo = 120;
     time.sampleRate = 48000;
     time.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
-    fx.reset(new VstXSynth(&PatternEditorRig::callback));
+    fx.reset(newTidemill1(&PatternEditorRig::callback));
     fx->getAeffect()->user = this;
     fx->setSampleRate(48000);
     fx->resume();

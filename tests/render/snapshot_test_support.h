@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/bmp_file.h"
+#include "base/bmp_file.h"
 #include "tests/render/render_test_support.h"
 
 namespace {
@@ -49,7 +49,7 @@ class SnapshotTest : public RenderRunTest {
 
 // A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
 inline std::string bmpBytes(int w, int h, const std::function<uint32_t(int, int)>& colour) {
-  return tm1test::bmpFile24(w, h, [&](long x, long y) {
+  return bmpFile24(w, h, [&](long x, long y) {
     return colour(static_cast<int>(x), static_cast<int>(y));
   });
 }

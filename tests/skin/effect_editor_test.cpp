@@ -2,7 +2,9 @@
 // program changes reaching the skin's controls, values pinned to 0..1 on the way.
 #include <gtest/gtest.h>
 
-#include "plugin/vstxsynth.h"
+#include <memory>
+
+#include "formats/vst2/tidemill1.h"
 #include "tests/skin/skin_test_rig.h"
 
 using namespace skintest;
@@ -15,7 +17,8 @@ TEST(EffectEditor, ParametersAndProgramsReachTheSkin) {
       "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
       "<optionmenu x=\"30\" y=\"0\" w=\"60\" h=\"12\" id=\"4\"><list><entry>OFF</entry>"
       "<entry>Pattern</entry><entry>Quarter</entry><entry>Octave</entry></list></optionmenu>");
-  VstXSynth fx(&recordingHost);
+  std::unique_ptr<VstXSynth> effect(newTidemill1(&recordingHost));
+  VstXSynth& fx = *effect;
   AEffect* e = fx.getAeffect();
   EXPECT_TRUE(e->flags & effFlagsHasEditor);
   ERect* rect = nullptr;

@@ -23,7 +23,7 @@
 #include "host/platform/platform_paths.h"
 #include "host/vst/audioeffectx.h"
 #include "skin/xml_gui_editor.h"
-#include "tests/common/bmp_file.h"
+#include "base/bmp_file.h"
 #include "tests/common/test_platform.h"
 
 namespace skintest {
@@ -108,7 +108,7 @@ class RecordingEditor : public xmlGuiEditor {
 
 // A 24-bit BMP file of w x h whose pixel (x, y) is colour(x, y).
 inline std::string bmpBytes(long w, long h, const std::function<CColor(long, long)>& colour) {
-  return tm1test::bmpFile24(w, h, [&](long x, long y) {
+  return bmpFile24(w, h, [&](long x, long y) {
     const CColor c = colour(x, y);
     return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
   });

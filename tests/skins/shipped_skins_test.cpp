@@ -13,6 +13,7 @@
 #include "controls/cabout.h"
 #include "editor/cdrawingcontrol.h"
 #include "editor/myeditor.h"
+#include "formats/vst2/tidemill1.h"
 #include "host/gui/vstgui.h"
 #include "plugin/vstxsynth.h"
 #include "tests/skin/skin_test_rig.h"
@@ -46,7 +47,7 @@ class ShippedSkin {
     for (const std::string& other : others)
       copySkin(other, (std::filesystem::path(rig.skin).parent_path() / other).string());
     skintest::messages().clear();
-    fx.reset(new VstXSynth(host));
+    fx.reset(newTidemill1(host));
     dispatch(effEditOpen);
     frame = static_cast<myEditor*>(fx->getEditor())->getFrame();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/bmp_file.h"
 #include "host/gui/cplatform.h"
 
 using namespace VSTGUI;
@@ -171,32 +172,10 @@ int Canvas::textWidth(const std::string& s, const TextStyle& style) {
 }
 
 std::string Canvas::bmp() const {
-  const long row = (static_cast<long>(w) * 3 + 3) / 4 * 4;
-  std::string b(54 + static_cast<size_t>(row) * h, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, static_cast<uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  put32(34, static_cast<uint32_t>(row * h));
-  put32(38, 2835);  // 72 dots an inch
-  put32(42, 2835);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      const CColor c = at(x, y);
-      const size_t at = 54 + static_cast<size_t>(h - 1 - y) * row + static_cast<size_t>(x) * 3;
-      b[at] = static_cast<char>(c.blue);
-      b[at + 1] = static_cast<char>(c.green);
-      b[at + 2] = static_cast<char>(c.red);
-    }
-  return b;
+  return bmpFile24(w, h, [this](long x, long y) {
+    const CColor c = at(static_cast<int>(x), static_cast<int>(y));
+    return (static_cast<uint32_t>(c.red) << 16) | (static_cast<uint32_t>(c.green) << 8) | c.blue;
+  });
 }
 
 }  // namespace skingen

@@ -191,16 +191,18 @@ void GateEngine::mixSubBlock(const Buffers& io, int frames, bool flat, Peaks* pe
     for (int i = 1; i < frames; ++i) envelopeBuffer[i] = env[0];  // the frames it stands for
   if (settled && inputPeak && flat && frames > 0) {
     // One gain for the whole sub-block.
-    kernels::applyOneGain(left, right, outLeft, outRight, frames, (1.0f - m) * d + env[0] * (w * m),
-                 *inputPeak, *outputPeak);
+    kernels::applyOneGain(left, right, outLeft, outRight, frames,
+                          kernels::gainOf(kernels::dryPart(m, d), env[0], kernels::wetPart(m, w)),
+                          *inputPeak, *outputPeak);
   } else if (settled && inputPeak) {
-    kernels::applyEnvelopeGains(left, right, outLeft, outRight, frames, env, (1.0f - m) * d, w * m,
-                       *inputPeak, *outputPeak);
+    kernels::applyEnvelopeGains(left, right, outLeft, outRight, frames, env,
+                                kernels::dryPart(m, d), kernels::wetPart(m, w), *inputPeak,
+                                *outputPeak);
   } else if (settled) {
     // The levels sit at their fixed points: the smoothing would change nothing.
-    const float dryPart = (1.0f - m) * d, wm = w * m;
+    const float dryPart = kernels::dryPart(m, d), wm = kernels::wetPart(m, w);
     for (int i = 0; i < frames; ++i) {
-      const float gain = dryPart + env[i] * wm;
+      const float gain = kernels::gainOf(dryPart, env[i], wm);
       outLeft[i] = left[i] * gain;
       outRight[i] = right[i] * gain;
     }

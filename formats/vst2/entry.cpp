@@ -1,9 +1,7 @@
 // The library's entry: the host hands over its callback and gets the effect record back.
 // Linux hosts look up VSTPluginMain first, older ones and Windows hosts main; both are the same
 // entry and are the only symbols the module exports.
-#include <new>
-
-#include "plugin/vstxsynth.h"
+#include "formats/vst2/tidemill1.h"
 
 #if defined(_WIN32)
 #define TM1_EXPORT extern "C" __declspec(dllexport)
@@ -18,7 +16,7 @@ AEffect* createEffect(audioMasterCallback audioMaster) {
   if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0)
     return nullptr;
   try {
-    VstXSynth* effect = new VstXSynth(audioMaster);
+    VstXSynth* effect = newTidemill1(audioMaster);
     if (!effect->getPrograms()) {  // the bank could not be allocated
       delete effect;
       return nullptr;
