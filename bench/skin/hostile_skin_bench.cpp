@@ -12,8 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "formats/vst2/tidemill1.h"
+#include "host/gui/cframe.h"
 #include "host/platform/message_box.h"
 #include "plugin/vstxsynth.h"
+#include "skin/xml_gui_editor.h"
 #include "tests/skin/skin_test_rig.h"
 
 namespace {
@@ -103,7 +106,7 @@ class HostileSkin {
 };
 
 void openOnce(AEffect* e) {
-  e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0);
+  if (e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0) != 1) std::abort();  // no editor
   e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
   e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
 }
@@ -112,7 +115,7 @@ void openHostileSkin(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   HostileSkin skin(hostileDocument(kind));
   const MessageSink previous = setMessageSink(&quiet);
-  auto fx = std::make_unique<VstXSynth>(hostCallback);
+  std::unique_ptr<VstXSynth> fx(newTidemill1(hostCallback));
   for (auto _ : state) openOnce(fx->getAeffect());
   setMessageSink(previous);
 }
@@ -124,7 +127,7 @@ void openSmallSkin(benchmark::State& state) {
     doc += "<knob x=\"" + std::to_string(i * 10) + "\" y=\"4\" w=\"8\" h=\"8\" id=\"" +
            std::to_string(i % 8) + "\"/>";
   HostileSkin skin(doc + "</GUI>");
-  auto fx = std::make_unique<VstXSynth>(hostCallback);
+  std::unique_ptr<VstXSynth> fx(newTidemill1(hostCallback));
   for (auto _ : state) openOnce(fx->getAeffect());
 }
 

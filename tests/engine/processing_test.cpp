@@ -672,7 +672,7 @@ TEST(FlushToZero, OnWhileProcessingAndRestoredOnEveryWayOut) {
         if (answerTime)
           EXPECT_EQ(out[10], 0.0f);  // the denormal product was flushed
         else
-          EXPECT_EQ(out[10], 5.0f);
+          EXPECT_EQ(out[10], tiny);  // the input passed through as it is
       }
     }
   }

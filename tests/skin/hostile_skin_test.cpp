@@ -6,13 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #if !defined(_WIN32)
 #include <utime.h>
 #endif
 
-#include "plugin/vstxsynth.h"
+#include "formats/vst2/tidemill1.h"
 #include "tests/skin/skin_test_rig.h"
 
 using namespace skintest;
@@ -21,10 +22,10 @@ namespace {
 
 // The plug-in built on the rig's skins folder, driven as a host drives it.
 struct Plugin {
-  Plugin() : fx(&recordingHost), e(fx.getAeffect()) {}
+  Plugin() : fx(newTidemill1(&recordingHost)), e(fx->getAeffect()) {}
   bool open() { return e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0) == 1; }
   void close() { e->dispatcher(e, effEditClose, 0, 0, nullptr, 0); }
-  CFrame* frame() { return dynamic_cast<xmlGuiEditor*>(fx.getEditor())->getFrame(); }
+  CFrame* frame() { return dynamic_cast<xmlGuiEditor*>(fx->getEditor())->getFrame(); }
   long views() { return frame() ? frame()->getNbViews() : -1; }
   // The window size the editor reports, as {width, height}.
   std::pair<int, int> windowSize() {
@@ -32,7 +33,7 @@ struct Plugin {
     if (e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0) != 1 || !rect) return {-1, -1};
     return {rect->right - rect->left, rect->bottom - rect->top};
   }
-  VstXSynth fx;
+  std::unique_ptr<VstXSynth> fx;
   AEffect* e;
 };
 
@@ -260,7 +261,7 @@ TEST(HostileSkin, TheNextSettingsWriteRemovesStaleTemporaryFiles) {
   auto* selector = dynamic_cast<COptionMenu*>(p.frame()->getView(0));
   ASSERT_NE(selector, nullptr);
   selector->setValue(0);
-  dynamic_cast<xmlGuiEditor*>(p.fx.getEditor())->valueChanged(p.frame()->getBackBuffer(), selector);
+  dynamic_cast<xmlGuiEditor*>(p.fx->getEditor())->valueChanged(p.frame()->getBackBuffer(), selector);
   EXPECT_EQ(r.rememberedSkin(), "skin");
   for (const char* name : kStale) EXPECT_FALSE(fs::exists(settings / name)) << name;
   for (const char* name : kKept) EXPECT_TRUE(fs::exists(settings / name)) << name;
