@@ -56,7 +56,7 @@ int32_t SkinBuild::wizard(SkinBuild& b) {
   if (!sameName(document->name, "settings"))
     return fail(menu, document, "Missing <settings> tag in wizard file");
 
-  GrowableArray<WizardEntry> read;
+  GrowableArray<WizardEntry> read{32, 2, 0};  // doubling, as the editor's list
   // Wizard numbers are 16-bit; menus past that many are built but set nothing (only the first
   // four act anyway).
   const bool numbered = target.wizardCount <= INT16_MAX;

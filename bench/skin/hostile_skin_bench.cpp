@@ -2,7 +2,8 @@
 // skin caps admit, each a skin.xml of the largest size taken: one element with as many attributes
 // as fit, a CONSTANTS list of as many names as fit, as many controls as fit, and elements of the
 // most attributes, each element defining four new constants; and four pictures of the largest
-// bitmap size, the skin's whole pixel budget. The baseline is the same open on
+// bitmap size, the skin's whole pixel budget; and a wizard menu reading a wizard file of the
+// largest size taken. The baseline is the same open on
 // the 60-control skin of skin_bench.cpp, in the same run.
 #include <benchmark/benchmark.h>
 
@@ -15,14 +16,17 @@
 #include "formats/vst2/tidemill1.h"
 #include "host/gui/cframe.h"
 #include "host/platform/message_box.h"
+#include "host/platform/platform_paths.h"
 #include "plugin/vstxsynth.h"
 #include "skin/xml_gui_editor.h"
 #include "tests/skin/skin_test_rig.h"
 
 namespace {
 
-// The cap on skin.xml, less room for the closing tags.
+// The cap on skin.xml (and on a wizard file), less room for the closing tags.
 constexpr size_t kSkinXmlBytes = (4u << 20) - 64;
+// The wizard file of kLargestWizard, beside the module (this program).
+constexpr char kWizardName[] = "tm1-hostile-skin-bench-wizard.xml";
 
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2300 : 0;
@@ -30,7 +34,7 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 
 void quiet(const char*, const char*) {}
 
-enum Kind { kAttributes, kConstants, kControls, kWideElements, kLargestPictures };
+enum Kind { kAttributes, kConstants, kControls, kWideElements, kLargestPictures, kLargestWizard };
 
 std::string hostileDocument(Kind kind) {
   std::string doc = "<GUI><background filename=\"bg.bmp\"/>";
@@ -59,6 +63,10 @@ std::string hostileDocument(Kind kind) {
         doc += "/>";
       }
       break;
+    case kLargestWizard:
+      doc += "<wizard x=\"0\" y=\"0\" w=\"60\" h=\"12\" source=\"" + std::string(kWizardName) +
+             "\"/>";
+      break;
     case kLargestPictures:
       // Four pictures of the largest size a bitmap may have, together the skin's pixel budget:
       // the background and three knob strips drawn over it.
@@ -84,6 +92,15 @@ class HostileSkin {
             return skintest::rgb(30, 30, 30);
           }));
     write(skin + "/skin.xml", document);
+    if (document.find(kWizardName) != std::string::npos) {
+      char module[4096] = {};
+      if (ownModulePath(module, sizeof module)) {
+        wizard = std::filesystem::path(module).parent_path() / kWizardName;
+        std::string text = "<settings><PRESET name=\"A\">";
+        while (text.size() < kSkinXmlBytes) text += "<SET param=\"1\" value=\"0.5\"/>";
+        write(wizard.string(), text + "</PRESET></settings>");
+      }
+    }
     if (document.find("big0.bmp") != std::string::npos) {
       const std::string big = skintest::bmpBytes(4096, 4096, [](long x, long y) {
         return skintest::rgb(x % 256, y % 256, 40);
@@ -94,6 +111,7 @@ class HostileSkin {
   ~HostileSkin() {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
+    if (!wizard.empty()) std::filesystem::remove(wizard, ignored);
   }
 
  private:
@@ -103,6 +121,7 @@ class HostileSkin {
     std::fclose(f);
   }
   std::string root;
+  std::filesystem::path wizard;
 };
 
 void openOnce(AEffect* e) {
@@ -141,5 +160,6 @@ BENCHMARK(openHostileSkin)
     ->Arg(kControls)
     ->Arg(kWideElements)
     ->Arg(kLargestPictures)
+    ->Arg(kLargestWizard)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
