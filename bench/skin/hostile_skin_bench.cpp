@@ -3,7 +3,7 @@
 // as fit, a CONSTANTS list of as many names as fit, as many controls as fit, and elements of the
 // most attributes, each element defining four new constants; and four pictures of the largest
 // bitmap size, the skin's whole pixel budget; and a wizard menu reading a wizard file of the
-// largest size taken. The baseline is the same open on
+// largest size taken; and a skin.xml of empty elements, whose tree takes the most memory. The baseline is the same open on
 // the 60-control skin of skin_bench.cpp, in the same run.
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,8 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 
 void quiet(const char*, const char*) {}
 
-enum Kind { kAttributes, kConstants, kControls, kWideElements, kLargestPictures, kLargestWizard };
+enum Kind { kAttributes, kConstants, kControls, kWideElements, kLargestPictures, kLargestWizard,
+           kMostElements };
 
 std::string hostileDocument(Kind kind) {
   std::string doc = "<GUI><background filename=\"bg.bmp\"/>";
@@ -62,6 +63,9 @@ std::string hostileDocument(Kind kind) {
         for (int a = 0; a < 60; a++) doc += " f" + std::to_string(a) + "=\"1\"";
         doc += "/>";
       }
+      break;
+    case kMostElements:  // the most memory the document tree takes for its size
+      while (doc.size() < kSkinXmlBytes) doc += "<a/>";
       break;
     case kLargestWizard:
       doc += "<wizard x=\"0\" y=\"0\" w=\"60\" h=\"12\" source=\"" + std::string(kWizardName) +
@@ -161,5 +165,6 @@ BENCHMARK(openHostileSkin)
     ->Arg(kWideElements)
     ->Arg(kLargestPictures)
     ->Arg(kLargestWizard)
+    ->Arg(kMostElements)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
