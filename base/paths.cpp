@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/platform/platform_paths.h"
+#include "host/platform/whole_file.h"
 
 namespace {
 
@@ -20,32 +21,53 @@ bool appendTo(char* path, size_t& length, const char* component) {
   return true;
 }
 
-// The primary location under the application-data folder, else the fallback beside the library.
-// Both relative paths are given one component at a time and joined with the platform's separator.
-const char* findLocation(char* buffer, const char* const* primary, const char* const* fallback) {
+// The fallback beside the library into buffer; false (buffer empty) when it cannot be named.
+bool besideLibrary(char* buffer, const char* const* fallback) {
+  buffer[0] = '\0';
+  if (!ownModulePath(buffer, kMaxPath)) return false;
+  char* lastSeparator = std::strrchr(buffer, kPathSeparator);
+  if (lastSeparator == nullptr) {
+    buffer[0] = '\0';
+    return false;
+  }
+  // The library folder ends in a separator, so the fallback follows it directly.
+  lastSeparator[1] = '\0';
+  size_t length = static_cast<size_t>(lastSeparator + 1 - buffer);
+  for (; *fallback != nullptr; ++fallback) {
+    if (!appendTo(buffer, length, *fallback)) {
+      buffer[0] = '\0';
+      return false;
+    }
+  }
+  return true;
+}
+
+// The location: on Linux the fallback beside the library when it exists there (a copy a user
+// installed for themselves wins over the machine's), else the primary location under the
+// application-data folder, else the fallback all the same. On Windows the primary location
+// whenever the shell names the application-data folder, else the fallback. Both relative paths
+// are given one component at a time and joined with the platform's separator; wantFolder tells
+// whether the location is a folder or a file.
+const char* findLocation(char* buffer, const char* const* primary, const char* const* fallback,
+                         bool wantFolder) {
+#if !defined(_WIN32)
+  if (besideLibrary(buffer, fallback) &&
+      (wantFolder ? isFolderPath(buffer) : isRegularFile(buffer)))
+    return buffer;
+#else
+  (void)wantFolder;
+#endif
   char productFolder[kMaxPath];
   size_t productLength = 0;
   productFolder[0] = '\0';
   appendTo(productFolder, productLength, primary[0]);
   appendTo(productFolder, productLength, primary[1]);
-  size_t length = 0;
-  const char* const* components = primary;
-  if (findDataFolder(productFolder, buffer, kMaxPath)) {
-    length = std::strlen(buffer);
-  } else {
-    buffer[0] = '\0';
-    if (!ownModulePath(buffer, kMaxPath)) return buffer;
-    char* lastSeparator = std::strrchr(buffer, kPathSeparator);
-    if (lastSeparator == nullptr) {
-      buffer[0] = '\0';
-      return buffer;
-    }
-    // The library folder ends in a separator, so the fallback follows it directly.
-    lastSeparator[1] = '\0';
-    length = static_cast<size_t>(lastSeparator + 1 - buffer);
-    components = fallback;
+  if (!findDataFolder(productFolder, buffer, kMaxPath)) {
+    besideLibrary(buffer, fallback);
+    return buffer;
   }
-  for (; *components != nullptr; ++components) {
+  size_t length = std::strlen(buffer);
+  for (const char* const* components = primary; *components != nullptr; ++components) {
     if (!appendTo(buffer, length, *components)) {
       buffer[0] = '\0';
       break;
@@ -86,11 +108,11 @@ bool joinPath(char* out, ...) {
 const char* defaultBankPath() {
   thread_local char buffer[kMaxPath];
   static const char* const primary[] = {"Vantrel", "TM1", "Presets", "default.fxb", nullptr};
-  return findLocation(buffer, primary, primary + 1);
+  return findLocation(buffer, primary, primary + 1, false);
 }
 
 const char* skinsFolderPath() {
   thread_local char buffer[kMaxPath];
   static const char* const primary[] = {"Vantrel", "TM1", "Skins", nullptr};
-  return findLocation(buffer, primary, primary + 2);
+  return findLocation(buffer, primary, primary + 2, true);
 }

@@ -26,16 +26,18 @@ bool appendPath(char* path, const char* component);
 // False (and out emptied) when the result would not fit.
 bool joinPath(char* out, ...) __attribute__((sentinel));
 
-// The default bank file: <application-data folder>/Vantrel/TM1/Presets/default.fxb, or
-// <library folder>/TM1/Presets/default.fxb when there is no application-data folder (written
-// with kPathSeparator). On Linux the application-data folder is the first folder D of
-// $XDG_DATA_DIRS (default "/usr/local/share:/usr/share") for which D/Vantrel/TM1 exists; on
-// Windows it is the machine-wide one the shell names. The library folder is the folder of the
+// The default bank file, written with kPathSeparator. On Linux <library folder>/TM1/Presets/
+// default.fxb when that file exists (what a user installed beside the module wins), else
+// <application-data folder>/Vantrel/TM1/Presets/default.fxb, where the application-data folder
+// is the first folder D of $XDG_DATA_DIRS (default "/usr/local/share:/usr/share") for which
+// D/Vantrel/TM1 exists, else the library folder's path all the same. On Windows the
+// application-data folder is the machine-wide one the shell names, and the library folder's path
+// is taken only when the shell names none. The library folder is the folder of the
 // file that holds this code. The result lives in a buffer of the calling thread that its next
 // call replaces (calls from several threads at once do not meet); nothing checks that the file
 // exists.
 const char* defaultBankPath();
 
-// The skins folder: <application-data folder>/Vantrel/TM1/Skins, or <library folder>/Skins.
-// Same rules and buffer lifetime as defaultBankPath (a buffer of its own).
+// The skins folder: <library folder>/Skins or <application-data folder>/Vantrel/TM1/Skins, on
+// Linux the first when it is a folder. Same rules and buffer lifetime as defaultBankPath (a buffer of its own).
 const char* skinsFolderPath();

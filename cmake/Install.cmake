@@ -4,9 +4,9 @@ file(GLOB_RECURSE TM1_SKIN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/skins/*)
 file(GLOB TM1_WIZARD_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/presets/wizards/*.xml)
 
 # The build folder is laid out as an install in the library-folder layout, so that
-# build/Tidemill1.so opens its editor with the default skin and its wizard menus with no setup
-# (when no machine-wide data folder is found): build/Skins/<skin>/ and the wizard files beside the
-# module.
+# build/Tidemill1.so starts with its default bank and opens its editor with the default skin and
+# its wizard menus with no setup: build/TM1/Presets/default.fxb (written by tools/tm1-bank/),
+# build/Skins/<skin>/ and the wizard files beside the module.
 foreach(file ${TM1_SKIN_FILES})
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/skins ${file})
   configure_file(${file} ${CMAKE_BINARY_DIR}/Skins/${relative} COPYONLY)

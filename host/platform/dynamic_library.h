@@ -10,7 +10,9 @@ class DynamicLibrary {
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
-  // Opens the library at path; false with error() set when it cannot be loaded.
+  // Opens the library file at path, absolute or relative to the working folder (a bare file name
+  // is the file in the working folder, never a name for the loader's search path; on Windows a
+  // drive letter and either slash are taken); false with error() set when it cannot be loaded.
   bool open(const std::string& path);
   // The address of an exported symbol, or null.
   void* symbol(const char* name) const;

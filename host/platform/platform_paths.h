@@ -9,6 +9,9 @@
 // shell cannot give it.
 bool findDataFolder(const char* subfolder, char* out, int outSize);
 
+// True when path names an existing folder.
+bool isFolderPath(const char* path);
+
 // Copies into out (outSize bytes) the path of the file (shared library or program) that holds
 // this code. False when the system cannot tell or the path does not fit.
 bool ownModulePath(char* out, int outSize);

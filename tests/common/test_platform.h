@@ -48,13 +48,14 @@ inline std::filesystem::path makeTemporaryFolder(const std::string& prefix,
   return {};
 }
 
-// The plug-in module of the build the tests belong to.
+// The plug-in module of the build the tests belong to; on Linux its copy with no data beside it
+// (tests/module/), so that the data folders a test sets are the ones it reads.
 inline std::string builtPluginPath() {
   const char* dir = std::getenv("TM1_BUILD_DIR");
 #if defined(_WIN32)
   return std::string(dir ? dir : ".") + "/Tidemill1.dll";
 #else
-  return std::string(dir ? dir : ".") + "/Tidemill1.so";
+  return std::string(dir ? dir : ".") + "/tests/module/Tidemill1.so";
 #endif
 }
 

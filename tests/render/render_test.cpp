@@ -134,7 +134,7 @@ constexpr double kQuarterPerFrame = 120.0 / (60.0 * 48000.0);  // 120 BPM at 48 
 
 TEST_F(RenderTest, InfoListsIdentityParametersAndPrograms) {
   RunResult result;
-  runRecorder({"--program", "1", "--param", "0=0.25", "--param", "1=1", "--info"}, &result);
+  runRecorder({"--program", "2", "--param", "0=0.25", "--param", "1=1", "--info"}, &result);
   const std::string& info = result.out;
   EXPECT_TRUE(contains(info, "Effect name:     Recorder\n")) << info;
   EXPECT_TRUE(contains(info, "Vendor:          Tidemill tests\n"));
@@ -144,11 +144,11 @@ TEST_F(RenderTest, InfoListsIdentityParametersAndPrograms) {
   EXPECT_TRUE(contains(info, "Inputs:          2\n"));
   EXPECT_TRUE(contains(info, "Outputs:         2\n"));
   EXPECT_TRUE(contains(info, "Flags:           replacing yes, program chunks yes, editor no\n"));
-  EXPECT_TRUE(contains(info, "Programs:        3 (current 1)\n"));
+  EXPECT_TRUE(contains(info, "Programs:        3 (current 2)\n"));  // counted from 1
   EXPECT_TRUE(contains(info, "Parameters:      2\n"));
   EXPECT_TRUE(contains(info, "      0  Gain  0.250    x\n")) << info;
   EXPECT_TRUE(contains(info, "      1  Mode  Gate     \n")) << info;
-  EXPECT_TRUE(contains(info, "Program names:\n      0  Alpha\n      1  Beta\n      2  Gamma\n"));
+  EXPECT_TRUE(contains(info, "Program names:\n      1  Alpha\n      2  Beta\n      3  Gamma\n"));
 }
 
 TEST_F(RenderTest, InfoOnAThirdPartyPlugin) {
@@ -168,7 +168,7 @@ TEST_F(RenderTest, InfoOnAThirdPartyPlugin) {
 }
 
 TEST_F(RenderTest, InfoOnTidemill1) {
-  const std::string plugin = buildDir() + "/Tidemill1.so";
+  const std::string plugin = buildDir() + "/tests/module/Tidemill1.so";
   if (buildDir().empty() || !fileExists(plugin)) GTEST_SKIP() << plugin << " is not built";
   const RunResult result = run({"--plugin", plugin, "--info"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -243,7 +243,9 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
       {{"--plugin", kRecorder, "--tempo", "1e-300", "--signal", "dc", "--out", path("y.wav")}, {}, "more than 2^34 frames"},
       {{"--plugin", kRecorder, "--bars", "1", "--tempo", "1e-300", "--out", path("y.wav")}, {}, "more than 2^34 frames"},
       {{"--plugin", kRecorder, "--seconds", "0", "--signal", "dc", "--out", path("y.wav")}, {}, "gives no frame"},
-      {{"--plugin", kRecorder, "--program", "3", "--info"}, {}, "the plug-in has 3 programs"},
+      {{"--plugin", kRecorder, "--program", "4", "--info"}, {}, "no such program; the plug-in has 3 programs, numbered 1 to 3"},
+      {{"--plugin", kRecorder, "--program", "0", "--info"}, {}, "numbered 1 to 3 (see --info), or give a program's name"},
+      {{"--plugin", kRecorder, "--program", "Delta", "--info"}, {}, "--program Delta: no program of that name"},
       {{"--plugin", kRecorder, "--param", "0=1.5"}, {}, "not INDEX=VALUE"},
       {{"--plugin", kRecorder, "--loop", "2:1", "--out", path("x.wav")}, {}, "not A:B"},
       {{"--plugin", kRecorder, "--signal", "dc", "--out", path("x.mp3")}, {}, "cannot tell the format"},
@@ -265,7 +267,7 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndAFailingStatus) {
 // ---- Banks -----------------------------------------------------------------------------------
 
 TEST_F(RenderTest, ChunkBankRoundTrip) {
-  runRecorder({"--program", "2", "--param", "0=0.125", "--param", "1=0.75", "--save-bank", path("a.fxb")});
+  runRecorder({"--program", "Gamma", "--param", "0=0.125", "--param", "1=0.75", "--save-bank", path("a.fxb")});
   fxbank::BankFile saved;
   std::string error;
   ASSERT_TRUE(fxbank::readBankFile(path("a.fxb"), saved, error)) << error;
@@ -279,7 +281,7 @@ TEST_F(RenderTest, ChunkBankRoundTrip) {
   RunResult result;
   const RecorderLog log = runRecorder({"--load-bank", path("a.fxb"), "--info", "--save-bank", path("b.fxb")}, &result);
   EXPECT_TRUE(log.has("setchunk 104 0"));
-  EXPECT_TRUE(contains(result.out, "Programs:        3 (current 2)\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "Programs:        3 (current 3)\n")) << result.out;
   EXPECT_EQ(displayColumn(result.out), (std::vector<std::string>{"0.125", "Gate"}));
   EXPECT_EQ(readFile(path("a.fxb")), readFile(path("b.fxb")));
 }
@@ -287,7 +289,7 @@ TEST_F(RenderTest, ChunkBankRoundTrip) {
 TEST_F(RenderTest, ProgramBankRoundTripGoesProgramByProgram) {
   const std::vector<std::string> noChunks = {"TM1_RECORDER_NO_CHUNKS=1"};
   RunResult result;
-  runRecorder({"--program", "1", "--param", "0=0.25", "--param", "1=1", "--save-bank", path("a.fxb")}, &result,
+  runRecorder({"--program", "2", "--param", "0=0.25", "--param", "1=1", "--save-bank", path("a.fxb")}, &result,
               noChunks);
   fxbank::BankFile saved;
   std::string error;
@@ -303,14 +305,14 @@ TEST_F(RenderTest, ProgramBankRoundTripGoesProgramByProgram) {
   saved.programs[2].name = "Renamed";
   saved.programs[2].values = {0.875f, 0.0f};
   ASSERT_TRUE(fxbank::writeBankFile(path("b.fxb"), saved, error));
-  const RecorderLog log = runRecorder({"--load-bank", path("b.fxb"), "--program", "2", "--info"}, &result, noChunks);
+  const RecorderLog log = runRecorder({"--load-bank", path("b.fxb"), "--program", "3", "--info"}, &result, noChunks);
   const size_t second = log.indexOf("program 2");
   ASSERT_LT(second, log.lines.size());
   EXPECT_LT(log.indexOf("program 1"), second);
   EXPECT_EQ(log.lines[second + 1], "param 0 0.875");
   EXPECT_EQ(log.lines[second + 2], "param 1 0");
   EXPECT_EQ(log.lines[second + 3], "program 0");
-  EXPECT_TRUE(contains(result.out, "      2  Renamed\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "      3  Renamed\n")) << result.out;
   EXPECT_EQ(displayColumn(result.out), (std::vector<std::string>{"0.875", "Plain"}));
 
   runRecorder({"--load-bank", path("b.fxb"), "--save-bank", path("c.fxb")}, nullptr, noChunks);
@@ -543,57 +545,93 @@ TEST_F(RenderTest, ProgressShowsOnATerminalOnly) {
   EXPECT_TRUE(contains(shown, "rendering 100%")) << shown;
 }
 
-// The report's lines: bar.beat.eighth and the level in dBFS.
-std::vector<std::pair<std::string, std::string>> reportLines(const std::string& out) {
-  std::vector<std::pair<std::string, std::string>> lines;
+// The report's sixteenths: bar.beat.sixteenth, the level in dBFS and how much was open; and
+// its bars' gain strips.
+struct Report {
+  std::vector<std::pair<std::string, std::string>> levels;
+  std::vector<std::string> open;
+  std::vector<std::string> strips;
+};
+Report readReport(const std::string& out) {
+  Report report;
   std::istringstream in(out);
   std::string line;
   while (std::getline(in, line)) {
-    char position[32], level[32];
-    if (std::sscanf(line.c_str(), " %31[0-9.] %31s dBFS", position, level) == 2) lines.emplace_back(position, level);
+    char position[32], level[32], open[32];
+    int bar;
+    if (std::sscanf(line.c_str(), " %31[0-9.] %31s dBFS %*f open %31s", position, level, open) == 3) {
+      report.levels.emplace_back(position, level);
+      report.open.push_back(open);
+    } else if (std::sscanf(line.c_str(), " %d  |", &bar) == 1 && line.find('|') != std::string::npos) {
+      report.strips.push_back(line.substr(line.find('|')));
+    }
   }
-  return lines;
+  return report;
 }
 
-TEST_F(RenderTest, ReportGivesThePeakOfEveryEighth) {
+TEST_F(RenderTest, ReportShowsWhatTheGateDoesPerSixteenth) {
   // The recorder in Mode Gate opens the first eighth of each quarter and closes the second.
   using Lines = std::vector<std::pair<std::string, std::string>>;
+  using Texts = std::vector<std::string>;
   RunResult result;
   runRecorder({"--param", "0=1", "--param", "1=1", "--signal", "dc", "--start-ppq", "0.5", "--bars", "1", "--report"},
               &result);
-  EXPECT_EQ(reportLines(result.out), (Lines{{"1.1.2", "-inf"}, {"1.2.1", "-6.02"}, {"1.2.2", "-inf"},
-                                            {"1.3.1", "-6.02"}, {"1.3.2", "-inf"}, {"1.4.1", "-6.02"},
-                                            {"1.4.2", "-inf"}, {"2.1.1", "-6.02"}}))
+  Report report = readReport(result.out);
+  ASSERT_EQ(report.levels.size(), 16u) << result.out;
+  EXPECT_EQ(report.levels[0], (std::pair<std::string, std::string>{"1.1.3", "-inf"}));
+  EXPECT_EQ(report.levels[2], (std::pair<std::string, std::string>{"1.2.1", "-6.02"}));
+  EXPECT_EQ(report.levels[15], (std::pair<std::string, std::string>{"2.1.2", "-6.02"}));
+  EXPECT_EQ(report.open, (Texts{"0%", "0%", "100%", "100%", "0%", "0%", "100%", "100%", "0%", "0%",
+                                "100%", "100%", "0%", "0%", "100%", "100%"}));
+  // Four characters per sixteenth, the quarters between bars; what the render did not reach blank.
+  EXPECT_EQ(report.strips,
+            (Texts{"|        ________|########________|########________|########________|",
+                   "|########        |                |                |                |"}))
       << result.out;
 
-  // Inside a loop the eighths of each pass are reported again.
+  // Inside a loop the sixteenths of each pass are reported again, and each pass has its strip.
   runRecorder({"--param", "0=1", "--param", "1=1", "--signal", "dc", "--loop", "1:2", "--seconds", "1.5",
                "--report"},
               &result);
-  EXPECT_EQ(reportLines(result.out), (Lines{{"1.1.1", "-6.02"}, {"1.1.2", "-inf"}, {"1.2.1", "-6.02"},
-                                            {"1.2.2", "-inf"}, {"1.2.1", "-6.02"}, {"1.2.2", "-inf"}}))
+  report = readReport(result.out);
+  EXPECT_EQ(report.levels, (Lines{{"1.1.1", "-6.02"}, {"1.1.2", "-6.02"}, {"1.1.3", "-inf"},
+                                  {"1.1.4", "-inf"}, {"1.2.1", "-6.02"}, {"1.2.2", "-6.02"},
+                                  {"1.2.3", "-inf"}, {"1.2.4", "-inf"}, {"1.2.1", "-6.02"},
+                                  {"1.2.2", "-6.02"}, {"1.2.3", "-inf"}, {"1.2.4", "-inf"}}))
       << result.out;
+  EXPECT_EQ(report.strips,
+            (Texts{"|########________|########________|                |                |",
+                   "|                |########________|                |                |"}));
 }
 
-// Parameters given on the command line reach Tidemill1 after its sample rate, as a host restores
-// a project: its levels glide from the program's to the given ones (50 ms), so the first eighth
-// still sounds; an automated level glides the same way from its quarter on.
-TEST_F(RenderTest, LevelsGivenOrAutomatedGlideInTidemill1) {
-  const std::string plugin = buildDir() + "/Tidemill1.so";
+// A render starts where the options put it, as in a host that restored a state long before play:
+// the levels given on the command line hold from the first frame, so a fully wet, closed step
+// is silent at once; a level automated during the render glides (50 ms) from its quarter on.
+TEST_F(RenderTest, Tidemill1StartsAtTheStateTheOptionsGive) {
+  const std::string plugin = buildDir() + "/tests/module/Tidemill1.so";
   if (buildDir().empty() || !fileExists(plugin)) GTEST_SKIP() << plugin << " is not built";
-  using Lines = std::vector<std::pair<std::string, std::string>>;
-  // All dry (Dry/Wet 0), the dry level from -6.02 dB down to silence, then back up to 0 dB at
-  // quarter 2.
+  // No bank: the programs are "Basic", every lane closed, Dry/Wet 25/75.
+  const RunResult wet = run({"--plugin", plugin, "--signal", "dc", "--bars", "1", "--param", "1=1",
+                             "--param", "6=0.5", "--out", path("wet.wav")});
+  ASSERT_EQ(wet.status, 0) << wet.err;
+  const Audio audio = readAudio(path("wet.wav"));
+  ASSERT_GT(audio.frames(), 0);
+  EXPECT_EQ(audio.at(0, 0), 0.0f);
+  EXPECT_EQ(audio.at(0, 1), 0.0f);
+
+  // All dry (Dry/Wet 0) with the dry level at silence, then back up to 0 dB at quarter 2.
   const RunResult result = run({"--plugin", plugin, "--signal", "dc", "--bars", "1", "--param",
                                 "1=0", "--param", "5=0", "--automate", "2:5=0.5", "--report"});
   ASSERT_EQ(result.status, 0) << result.err;
-  const Lines lines = reportLines(result.out);
-  ASSERT_EQ(lines.size(), 8u) << result.out;
-  EXPECT_NE(lines[0].second, "-inf") << result.out;   // the glide down
-  // Below -120 dB once it has settled (a one-pole glide toward 0 reaches 0 only in the
-  // denormal range).
-  EXPECT_TRUE(lines[2].second == "-inf" || std::stod(lines[2].second) < -120) << result.out;
-  EXPECT_EQ(lines[7].second, "-6.02") << result.out;  // the automated level, settled
+  const Report report = readReport(result.out);
+  ASSERT_EQ(report.levels.size(), 16u) << result.out;
+  // Silent until the block that reaches quarter 2 (at most a block before it), where the glide
+  // up begins.
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(report.levels[i].second, "-inf") << result.out;
+  EXPECT_NE(report.levels[7].second, "-inf") << result.out;
+  EXPECT_NE(report.open[7], "100%") << result.out;
+  EXPECT_EQ(report.levels[15].second, "-6.02") << result.out;  // the automated level, settled
+  EXPECT_EQ(report.open[15], "100%");
 }
 
 }  // namespace

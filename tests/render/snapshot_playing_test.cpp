@@ -41,11 +41,11 @@ TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
   std::filesystem::create_directories(path("config"));
   const std::vector<std::string> env = {"XDG_DATA_DIRS=" + path("data"),
                                         "XDG_CONFIG_HOME=" + path("config")};
-  // Program 0 opens the gate on every other eighth; 20 idle calls play 0.66 s at 120 BPM, 1.32
+  // Program 1 opens the gate on every other eighth; 20 idle calls play 0.66 s at 120 BPM, 1.32
   // quarters into the first bar.
   auto snapshot = [&](const std::string& name, bool playing) {
-    std::vector<std::string> args = {"--plugin",  TM1_EFFECT_PLUGIN, "--load-bank", bank,
-                                     "--program", "0",               "--signal",    "tone",
+    std::vector<std::string> args = {"--plugin",  TM1_BUILT_MODULE, "--load-bank", bank,
+                                     "--program", "1",               "--signal",    "tone",
                                      "--tempo",   "120",             "--snapshot",  path(name),
                                      "--idle",    "20"};
     if (playing) args.push_back("--snapshot-playing");
@@ -71,6 +71,30 @@ TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
   EXPECT_GE(tail.right, 195);
   EXPECT_LE(tail.right, 225);
   EXPECT_EQ(all.count, lit.count + tail.count) << "the picture changed outside meters and lane";
+}
+
+// A render after a snapshot while playing starts afresh: it equals the same render on its own.
+TEST_F(SnapshotPlaying, ARenderAfterwardsEqualsOneWithout) {
+  const std::string bank = TM1_DEFAULT_BANK;
+  if (!fileExists(bank)) GTEST_SKIP() << "no default bank in this build";
+  std::filesystem::create_directories(path("data"));
+  std::filesystem::create_directories(path("config"));
+  const std::vector<std::string> env = {"XDG_DATA_DIRS=" + path("data"),
+                                        "XDG_CONFIG_HOME=" + path("config")};
+  auto render = [&](const std::string& name, bool snapshotFirst) {
+    std::vector<std::string> args = {"--plugin", TM1_BUILT_MODULE, "--load-bank", bank,
+                                     "--program", "4", "--signal", "tone", "--bars", "1",
+                                     "--out", path(name)};
+    if (snapshotFirst)
+      args.insert(args.end(), {"--snapshot", path("playing.png"), "--snapshot-playing", "--idle", "20"});
+    const RunResult result = run(args, env);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return readAudio(path(name));
+  };
+  const Audio alone = render("alone.wav", false);
+  const Audio after = render("after.wav", true);
+  ASSERT_GT(alone.frames(), 0);
+  EXPECT_EQ(after.samples, alone.samples);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(ShippedBank, IsTheBuiltTextAndLoadsWithoutAMessage) {
   EXPECT_EQ(file.compare(8, 4, "FBCh"), 0);
   EXPECT_EQ(file.compare(16, 4, "qtm1"), 0);
   EXPECT_EQ(std::memcmp(file.data() + fxbank::kChunkOffset, programs.get(), kBankSize), 0)
-      << "build/presets/default.fxb is not presets/default.tm1bank";
+      << "build/TM1/Presets/default.fxb is not presets/default.tm1bank";
 
   const RunResult info = run(renderBinary(), {"--plugin", pluginModule(), "--info"}, env);
   ASSERT_EQ(info.status, 0) << info.err;
@@ -63,7 +63,7 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
     SCOPED_TRACE(programs[p].name);
     const std::string out = path("program.wav");
     const RunResult result = run(renderBinary(), {"--plugin",  pluginModule(),
-                                                  "--program", std::to_string(p),
+                                                  "--program", std::to_string(p + 1),
                                                   "--param",   "0=0",
                                                   "--param",   "1=1",
                                                   "--param",   "2=0.5",
@@ -104,6 +104,32 @@ TEST_F(ShippedBank, EveryProgramsPatternAGatesAsItIsDrawn) {
     EXPECT_GT(loudest, 0.4f) << "the gate never opens";
     EXPECT_LT(quietest, 0.05f) << "the gate never closes";
   }
+}
+
+// The build folder is laid out as an install: build/Tidemill1.so finds the bank beside it with
+// no data folder at all, and its programs are numbered and named as the README's examples use
+// them: program 9 is "Chain A-B-C-B", the report of the README's swing example shows the gate.
+TEST_F(ShippedBank, TheBuildsModuleFindsItsBankBesideIt) {
+  const std::map<std::string, std::string> noData = {{"XDG_DATA_DIRS", makeFolder("no-data")}};
+  const RunResult info =
+      run(renderBinary(), {"--plugin", pluginModule(), "--program", "9", "--info"}, noData);
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  EXPECT_NE(info.out.find("(current 9)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("      9  Chain A-B-C-B\n"), std::string::npos) << info.out;
+
+  const RunResult report = run(renderBinary(), {"--plugin", pluginModule(), "--program",
+                                                "Shuffle Eighths", "--signal", "tone", "--bars",
+                                                "2", "--report"},
+                               noData);
+  ASSERT_EQ(report.status, 0) << report.err;
+  // Some sixteenths fully open, others partly closed: not the flat line of "Basic" programs.
+  size_t rows = 0, open = 0;
+  for (size_t at = 0; (at = report.out.find(" open ", at)) != std::string::npos; ++at, ++rows)
+    if (report.out.compare(at, 10, " open 100%") == 0) ++open;
+  EXPECT_EQ(rows, 32u) << report.out;
+  EXPECT_GT(open, 0u) << report.out;
+  EXPECT_LT(open, rows) << report.out;
 }
 
 }  // namespace

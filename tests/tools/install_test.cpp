@@ -104,6 +104,35 @@ TEST_F(Install, AFileTheUserAddedStaysWithItsFolder) {
                                       ".vst/Tidemill1/TM1/Presets/mine.fxb"}));
 }
 
+// On Linux the data beside the module wins over a machine-wide data folder when it is there: a
+// user's own install reads its own bank and skins; a module with nothing beside it reads the
+// machine's.
+TEST_F(Install, WhatAUserInstalledWinsOverTheMachinesData) {
+  const std::string home = makeFolder("home");
+  ASSERT_EQ(script("install", home).status, 0);
+  const std::string machine = makeFolder("machine");
+  makeFolder("machine/Vantrel/TM1/Presets");
+  makeFolder("machine/Vantrel/TM1/Skins");  // no skin in it
+  writeFile(path("machine.tm1bank"), "program 1 \"Machine Wide\"\n");
+  ASSERT_EQ(run(bankBinary(), {"--write", path("machine.tm1bank"),
+                               machine + "/Vantrel/TM1/Presets/default.fxb"})
+                .status,
+            0);
+
+  const RunResult own = info(home + "/.vst/Tidemill1/Tidemill1.so", machine);
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.err, "");  // the default skin found in its own Skins/
+  EXPECT_NE(own.out.find("  Straight Eighths\n"), std::string::npos) << own.out;
+  EXPECT_EQ(own.out.find("Machine Wide"), std::string::npos);
+
+  makeFolder("bare");
+  std::filesystem::copy_file(pluginModule(), path("bare/Tidemill1.so"));
+  const RunResult bare = info(path("bare/Tidemill1.so"), machine);
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("  Machine Wide\n"), std::string::npos) << bare.out;
+  EXPECT_NE(bare.err, "");  // the machine's skins folder holds no default skin
+}
+
 TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
   const std::string prefix = path("prefix");
   const RunResult installed = run(TM1_CMAKE_COMMAND, {"--install", buildDir(), "--prefix", prefix});

@@ -33,7 +33,7 @@ inline std::string sourceDir() { return envOr("TM1_SOURCE_DIR", TM1_SOURCE_DIR_D
 inline std::string renderBinary() { return buildDir() + "/tools/tm1-render/tm1-render"; }
 inline std::string bankBinary() { return buildDir() + "/tools/tm1-bank/tm1-bank"; }
 inline std::string pluginModule() { return buildDir() + "/Tidemill1.so"; }
-inline std::string builtDefaultBank() { return buildDir() + "/presets/default.fxb"; }
+inline std::string builtDefaultBank() { return buildDir() + "/TM1/Presets/default.fxb"; }
 inline std::string defaultBankText() { return sourceDir() + "/presets/default.tm1bank"; }
 
 using tm1test::Audio;

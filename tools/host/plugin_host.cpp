@@ -28,9 +28,8 @@ PluginHost::~PluginHost() { unload(); }
 bool PluginHost::load(const std::string& path) {
   unload();
   // A bare file name means the file in the current folder, not a name for the loader's search
-  // path: the host loads the file it was given, never another library of that name.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  if (!library.open(file)) {
+  // path (the platform's loader sees to it): the host loads the file it was given.
+  if (!library.open(path)) {
     lastError = "cannot load " + path + ": " + library.error();
     return false;
   }

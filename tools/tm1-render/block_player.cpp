@@ -57,11 +57,14 @@ bool BlockPlayer::open(std::string& error) {
 int64_t BlockPlayer::fileFrames() const { return fromFile ? source.fileFrames() : -1; }
 
 void BlockPlayer::start() {
-  // The rate and block size were set when the plug-in was opened, before the state options (as
-  // a host restores a project after opening): parameters given there glide like any change
-  // once the stream starts, and the rate is not set again, which would set levels at once.
+  // A host that restored a state has run the plug-in long before play is pressed: the rate and
+  // block size set again after the state options (levels at their targets, the gate at rest)
+  // make the first frame play the state they chose, whatever played before (a snapshot while
+  // playing). Changes during the stream (--automate, --tempo-at, ...) glide as in a host.
   host.sampleRate = options.rate;
   host.blockSize = options.block;
+  host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(options.rate));
+  host.dispatch(effSetBlockSize, 0, options.block);
   host.dispatch(effMainsChanged, 0, 1);
   host.dispatch(effStartProcess);
 }

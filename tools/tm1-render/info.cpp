@@ -26,6 +26,20 @@ std::string programName(const PluginHost& host, VstInt32 index, VstInt32 current
 
 }  // namespace
 
+int programIndex(const PluginHost& host, const std::string& program) {
+  const AEffect* effect = host.effect();
+  if (!effect || program.empty()) return -1;
+  if (program.find_first_not_of("0123456789") == std::string::npos) {
+    if (program.size() > 9) return -1;
+    const long number = std::stol(program);
+    return number >= 1 && number <= effect->numPrograms ? static_cast<int>(number - 1) : -1;
+  }
+  const VstInt32 current = static_cast<VstInt32>(host.dispatch(effGetProgram));
+  for (VstInt32 i = 0; i < effect->numPrograms; ++i)
+    if (programName(host, i, current) == program) return static_cast<int>(i);
+  return -1;
+}
+
 void printInfo(const PluginHost& host, const std::string& path, std::FILE* out) {
   const AEffect* effect = host.effect();
   if (!effect) return;
@@ -46,7 +60,8 @@ void printInfo(const PluginHost& host, const std::string& path, std::FILE* out) 
                (effect->flags & effFlagsNoSoundInStop) ? ", no sound in stop" : "");
 
   const VstInt32 current = static_cast<VstInt32>(host.dispatch(effGetProgram));
-  std::fprintf(out, "Programs:        %d (current %d)\n", effect->numPrograms, current);
+  // Programs are numbered from 1, as --program takes them and a bank text writes them.
+  std::fprintf(out, "Programs:        %d (current %d)\n", effect->numPrograms, current + 1);
 
   struct Row {
     std::string name, label, display;
@@ -71,5 +86,5 @@ void printInfo(const PluginHost& host, const std::string& path, std::FILE* out) 
   }
   std::fprintf(out, "Program names:\n");
   for (VstInt32 i = 0; i < effect->numPrograms; ++i)
-    std::fprintf(out, "  %5d  %s\n", i, programName(host, i, current).c_str());
+    std::fprintf(out, "  %5d  %s\n", i + 1, programName(host, i, current).c_str());
 }

@@ -34,14 +34,21 @@ bool applyState(const PluginHost& host, const Options& options, std::string& err
       return false;
     }
   }
-  if (options.program >= 0) {
-    if (options.program >= effect->numPrograms) {
-      error = "--program " + std::to_string(options.program) + ": the plug-in has " +
-              std::to_string(effect->numPrograms) + " programs";
+  if (!options.program.empty()) {
+    const int index = programIndex(host, options.program);
+    if (index < 0) {
+      const bool number = options.program.find_first_not_of("0123456789") == std::string::npos;
+      error = "--program " + options.program + ": " +
+              (number ? std::string("no such program") : "no program of that name") +
+              "; the plug-in has " + std::to_string(effect->numPrograms) + " programs" +
+              (effect->numPrograms > 0
+                   ? ", numbered 1 to " + std::to_string(effect->numPrograms) +
+                         " (see --info), or give a program's name"
+                   : "");
       return false;
     }
     host.dispatch(effBeginSetProgram);
-    host.dispatch(effSetProgram, 0, options.program);
+    host.dispatch(effSetProgram, 0, index);
     host.dispatch(effEndSetProgram);
   }
   for (const ParamOption& param : options.params) {
@@ -67,7 +74,7 @@ int main(int argc, char** argv) {
   }
   if (!options.info && options.saveBank.empty() && !options.wantsRender() &&
       options.snapshot.empty() && options.loadBank.empty() && options.params.empty() &&
-      options.program < 0)
+      options.program.empty())
     return fail("nothing to do: give --info, --snapshot, --save-bank, --out, --report or --plot "
                 "(see --help)",
                 2);

@@ -44,254 +44,325 @@ bool parsePoint(const std::string& text, int& x, int& y) {
   return true;
 }
 
+// One row per option: its name, the value it takes (null for a flag), its help text (lines after
+// the first are continued under it) and what it does to the options. --help is printed from this
+// table in its order, the headings before their first rows.
+struct OptionSpec {
+  const char* heading;  // printed before this row when not null
+  const char* name;
+  const char* value;
+  const char* help;
+  // Takes the option's value (empty for a flag). False with error set to a one-line reason.
+  bool (*apply)(const std::string& name, const std::string& value, Options& options,
+                std::string& error);
+};
+
+bool numberIn(const std::string& name, const std::string& text, double& out, double low,
+              double high, bool lowOpen, std::string& error) {
+  double parsed;
+  if (!parseDouble(text, parsed) || parsed < low || parsed > high || (lowOpen && parsed == low)) {
+    error = name + ": '" + text + "' is not a number in range";
+    return false;
+  }
+  out = parsed;
+  return true;
+}
+
+bool pointerAction(const std::string& name, const std::string& text, Options& options,
+                   std::string& error) {
+  PointerAction action;
+  action.drag = name == "--drag";
+  std::string first = text, second;
+  if (action.drag && !split(text, ':', first, second)) first.clear();
+  if (!parsePoint(first, action.x1, action.y1) ||
+      (action.drag && !parsePoint(second, action.x2, action.y2))) {
+    error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2" : "X,Y") +
+            " in window pixels";
+    return false;
+  }
+  options.pointer.push_back(action);
+  return true;
+}
+
+bool timedValue(const std::string& name, const std::string& text, Options& options,
+                std::string& error) {
+  std::string left, right, indexText, valueText;
+  double q, v;
+  long index = 0;
+  const bool automate = name == "--automate";
+  bool ok = split(text, ':', left, right) && parseDouble(left, q) && q >= 0 && q <= 1e9;
+  if (ok && automate)
+    ok = split(right, '=', indexText, valueText) && parseInt(indexText, index) && index >= 0 &&
+         index <= 0x7fffffff && parseDouble(valueText, v) && v >= 0 && v <= 1;
+  else if (ok)
+    ok = parseDouble(right, v) && v > 0 && v <= 10000;
+  if (!ok) {
+    error = name + ": '" + text + "' is not " +
+            (automate ? "Q:I=V with Q >= 0 and a value from 0 to 1"
+                      : "Q:BPM with Q >= 0 and a tempo above 0 up to 10000");
+    return false;
+  }
+  TimedChange change;
+  change.ppq = q;
+  change.kind = automate ? TimedChange::Kind::parameter : TimedChange::Kind::tempo;
+  change.index = static_cast<int>(index);
+  change.value = v;
+  options.changes.push_back(change);
+  return true;
+}
+
+bool transportAt(const std::string& name, const std::string& text, Options& options,
+                 std::string& error) {
+  TimedChange change;
+  if (!numberIn(name, text, change.ppq, 0, 1e9, false, error)) return false;
+  change.kind = name == "--stop-at" ? TimedChange::Kind::stop : TimedChange::Kind::play;
+  options.changes.push_back(change);
+  return true;
+}
+
+using S = const std::string&;
+
+const OptionSpec kOptions[] = {
+    {"Plug-in and state (applied in this order, before printing or processing):", "--plugin",
+     "PATH", "the plug-in library (.so; on Windows the .dll)",
+     [](S, S v, Options& o, std::string&) { return o.plugin = v, true; }},
+    {nullptr, "--load-bank", "FILE",
+     "load an .fxb bank ('FBCh' through setChunk, 'FxBk' program by\n"
+     "program through setProgram and setParameter)",
+     [](S, S v, Options& o, std::string&) { return o.loadBank = v, true; }},
+    {nullptr, "--program", "N|NAME",
+     "select program N, counted from 1 as --info lists them (and as a\n"
+     "bank text numbers them), or the first program named NAME",
+     [](S n, S v, Options& o, std::string& e) {
+       if (v.empty()) {
+         e = n + ": no program given";
+         return false;
+       }
+       o.program = v;
+       return true;
+     }},
+    {nullptr, "--param", "I=V", "set parameter I to V (0..1); repeatable",
+     [](S n, S v, Options& o, std::string& e) {
+       std::string left, right;
+       long index;
+       double parsed;
+       if (!split(v, '=', left, right) || !parseInt(left, index) || index < 0 ||
+           index > 0x7fffffff || !parseDouble(right, parsed) || parsed < 0 || parsed > 1) {
+         e = n + ": '" + v + "' is not INDEX=VALUE with a value from 0 to 1";
+         return false;
+       }
+       o.params.push_back({static_cast<int>(index), static_cast<float>(parsed)});
+       return true;
+     }},
+    {nullptr, "--info", nullptr,
+     "print name, vendor, product, version, unique ID, pins, flags,\n"
+     "every parameter (index, name, label, display) and program name",
+     [](S, S, Options& o, std::string&) { return o.info = true; }},
+    {nullptr, "--save-bank", "FILE",
+     "save the state as an .fxb bank ('FBCh' from getChunk, or 'FxBk'\n"
+     "for a plug-in without program chunks); taken before rendering",
+     [](S, S v, Options& o, std::string&) { return o.saveBank = v, true; }},
+
+    {"Editor (needs an X display, e.g. under xvfb-run; after the state options, before\n"
+     "--save-bank and the audio, on the same instance):",
+     "--snapshot", "FILE.png",
+     "open the editor in a window of the size it reports, give it\n"
+     "idle time at about 30 Hz, play the pointer input below, write\n"
+     "the window's pixels as PNG and close the editor",
+     [](S, S v, Options& o, std::string&) { return o.snapshot = v, true; }},
+    {nullptr, "--idle", "N", "idle calls after opening and after the input (default 10)",
+     [](S n, S v, Options& o, std::string& e) {
+       long idles;
+       if (!parseInt(v, idles) || idles < 0 || idles > 100000) {
+         e = n + ": '" + v + "' is not a count from 0 to 100000";
+         return false;
+       }
+       o.idles = static_cast<int>(idles);
+       o.idlesGiven = true;
+       return true;
+     }},
+    {nullptr, "--click", "X,Y", "press and release the left button at X,Y; repeatable",
+     pointerAction},
+    {nullptr, "--drag", "X1,Y1:X2,Y2", "press at X1,Y1, move to X2,Y2, release; repeatable",
+     pointerAction},
+    {nullptr, "--snapshot-playing", nullptr,
+     "play while the editor is open, as a host does: before every\n"
+     "idle call, the blocks that bring the played audio to 33 ms\n"
+     "per idle call so far (in whole --block blocks), with the input,\n"
+     "rate, tempo, transport, loop, notes and timed changes of the\n"
+     "audio options (without --in or --signal: the tone); with\n"
+     "--idle N and no pointer input, N x 33 ms have played at the picture.\n"
+     "A render asked for afterwards starts afresh at --start-ppq",
+     [](S, S, Options& o, std::string&) { return o.snapshotPlaying = true; }},
+
+    {"Audio (processed when one of --in, --signal, --out, --report, --plot is given):", "--in",
+     "FILE", "input file, WAV, AIFF or FLAC; a mono file feeds every input",
+     [](S, S v, Options& o, std::string&) { return o.inFile = v, true; }},
+    {nullptr, "--signal", "KIND", "tone (440 Hz), noise or dc, each at 0.5 (-6.02 dBFS)",
+     [](S n, S v, Options& o, std::string& e) {
+       if (v == "tone") {
+         o.signal = Signal::tone;
+       } else if (v == "noise") {
+         o.signal = Signal::noise;
+       } else if (v == "dc") {
+         o.signal = Signal::dc;
+       } else {
+         e = n + ": '" + v + "' is not tone, noise or dc";
+         return false;
+       }
+       return true;
+     }},
+    {nullptr, "--seconds", "S", "length; with --in the file's length unless given",
+     [](S n, S v, Options& o, std::string& e) {
+       return numberIn(n, v, o.seconds, 0, 24 * 3600, false, e);
+     }},
+    {nullptr, "--bars", "N", "length in 4/4 bars at the tempo (default for --signal: 4 bars)",
+     [](S n, S v, Options& o, std::string& e) {
+       return numberIn(n, v, o.bars, 0, 100000, false, e);
+     }},
+    {nullptr, "--out", "FILE",
+     "output file, format from the extension: .wav (32-bit float),\n"
+     ".aif/.aiff or .flac (24-bit)",
+     [](S, S v, Options& o, std::string&) { return o.outFile = v, true; }},
+    {nullptr, "--rate", "HZ", "sample rate (default 48000; with --in the file's rate)",
+     [](S n, S v, Options& o, std::string& e) {
+       return o.rateGiven = true, numberIn(n, v, o.rate, 1, 4000000, false, e);
+     }},
+    {nullptr, "--block", "N", "frames per processing call (default 512)",
+     [](S n, S v, Options& o, std::string& e) {
+       long block;
+       if (!parseInt(v, block) || block < 1 || block > (1 << 20)) {
+         e = n + ": '" + v + "' is not a block size from 1 to 1048576";
+         return false;
+       }
+       o.block = static_cast<int>(block);
+       return true;
+     }},
+    {nullptr, "--in-place", nullptr, "hand the same buffers as input and output",
+     [](S, S, Options& o, std::string&) { return o.inPlace = true; }},
+
+    {"Host time (4/4):", "--tempo", "BPM", "tempo (default 120)",
+     [](S n, S v, Options& o, std::string& e) {
+       return numberIn(n, v, o.tempo, 0, 10000, true, e);
+     }},
+    {nullptr, "--start-ppq", "Q", "song position of the first frame in quarter notes (default 0)",
+     [](S n, S v, Options& o, std::string& e) {
+       return numberIn(n, v, o.startPpq, 0, 1e9, false, e);
+     }},
+    {nullptr, "--stopped", nullptr, "transport stopped: the position stays at --start-ppq",
+     [](S, S, Options& o, std::string&) { return o.stopped = true; }},
+    {nullptr, "--loop", "A:B", "cycle from quarter A to quarter B; the song position wraps",
+     [](S n, S v, Options& o, std::string& e) {
+       std::string left, right;
+       double a, b;
+       if (!split(v, ':', left, right) || !parseDouble(left, a) || !parseDouble(right, b) ||
+           a < 0 || b <= a || b > 1e9) {
+         e = n + ": '" + v + "' is not A:B with 0 <= A < B";
+         return false;
+       }
+       o.loop = true;
+       o.loopStart = a;
+       o.loopEnd = b;
+       return true;
+     }},
+    {nullptr, "--note", "Q:N",
+     "note-on of MIDI note N at song quarter Q (repeatable), note-off a\n"
+     "sixteenth later; inside a loop it plays on every pass; with\n"
+     "--stopped, Q counts from --start-ppq in rendered time",
+     [](S n, S v, Options& o, std::string& e) {
+       std::string left, right;
+       double q;
+       long note;
+       if (!split(v, ':', left, right) || !parseDouble(left, q) || q < 0 || q > 1e9 ||
+           !parseInt(right, note) || note < 0 || note > 127) {
+         e = n + ": '" + v + "' is not Q:N with Q >= 0 and a note from 0 to 127";
+         return false;
+       }
+       o.notes.push_back({q, static_cast<int>(note)});
+       return true;
+     }},
+    {nullptr, "--automate", "Q:I=V",
+     "set parameter I to V (0..1) through setParameter before the block\n"
+     "that reaches song quarter Q, between blocks as a host's\n"
+     "automation does; repeatable",
+     timedValue},
+    {nullptr, "--tempo-at", "Q:BPM", "the tempo becomes BPM from the block that reaches quarter Q",
+     timedValue},
+    {nullptr, "--stop-at", "Q", "the transport stops at the block that reaches quarter Q",
+     transportAt},
+    {nullptr, "--play-at", "Q",
+     "the transport plays again at the block that reaches quarter Q\n"
+     "(each repeatable; each takes effect once. While the transport\n"
+     "is stopped, Q counts in rendered time, as for --note)",
+     transportAt},
+    {nullptr, "--report", nullptr, "print, for every sixteenth note, the output's peak and how much\n"
+     "of it was open (gain -6 dB or more), then one line per bar that\n"
+     "draws the gain, a character per 1/64 note",
+     [](S, S, Options& o, std::string&) { return o.report = true; }},
+    {nullptr, "--plot", "FILE.png",
+     "draw input level, gain (output / input) and output level over\n"
+     "the rendered time with the song's bar and beat lines",
+     [](S, S v, Options& o, std::string&) { return o.plot = v, true; }},
+
+    {"", "--help", nullptr, "this text",
+     [](S, S, Options& o, std::string&) { return o.help = true; }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+  if (name == "-h") return findOption("--help");
+  for (const OptionSpec& spec : kOptions)
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+std::string makeUsage() {
+  constexpr size_t kColumn = 23;  // where the help texts start
+  std::string text =
+      "usage: tm1-render --plugin PATH [options]\n"
+      "\n"
+      "Loads a Linux VST 2 plug-in through its entry point, as a host does, and prints its\n"
+      "identity, handles its banks or renders audio through it.\n";
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.heading) text += std::string("\n") + spec.heading + (*spec.heading ? "\n" : "");
+    std::string head = std::string("  ") + spec.name;
+    if (spec.value) head += std::string(" ") + spec.value;
+    head += head.size() + 1 < kColumn ? std::string(kColumn - head.size(), ' ') : "\n" +
+                                                                                  std::string(kColumn, ' ');
+    text += head;
+    for (const char* c = spec.help; *c; ++c) {
+      text += *c;
+      if (*c == '\n') text += std::string(kColumn, ' ');
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 const char* usageText() {
-  return "usage: tm1-render --plugin PATH [options]\n"
-         "\n"
-         "Loads a Linux VST 2 plug-in through its entry point, as a host does, and prints its\n"
-         "identity, handles its banks or renders audio through it.\n"
-         "\n"
-         "Plug-in and state (applied in this order, before printing or processing):\n"
-         "  --plugin PATH        the plug-in library (.so)\n"
-         "  --load-bank FILE     load an .fxb bank ('FBCh' through setChunk, 'FxBk' program by\n"
-         "                       program through setProgram and setParameter)\n"
-         "  --program N          select program N\n"
-         "  --param I=V          set parameter I to V (0..1); repeatable\n"
-         "  --info               print name, vendor, product, version, unique ID, pins, flags,\n"
-         "                       every parameter (index, name, label, display) and program name\n"
-         "  --save-bank FILE     save the state as an .fxb bank ('FBCh' from getChunk, or 'FxBk'\n"
-         "                       for a plug-in without program chunks); taken before rendering\n"
-         "\n"
-         "Editor (needs an X display, e.g. under xvfb-run; after the state options, before\n"
-         "--save-bank and the audio, on the same instance):\n"
-         "  --snapshot FILE.png  open the editor in a window of the size it reports, give it\n"
-         "                       idle time at about 30 Hz, play the pointer input below, write\n"
-         "                       the window's pixels as PNG and close the editor\n"
-         "  --idle N             idle calls after opening and after the input (default 10)\n"
-         "  --click X,Y          press and release the left button at X,Y; repeatable\n"
-         "  --drag X1,Y1:X2,Y2   press at X1,Y1, move to X2,Y2, release; repeatable\n"
-         "  --snapshot-playing   play while the editor is open, as a host does: before every\n"
-         "                       idle call, the blocks that bring the played audio to 33 ms\n"
-         "                       per idle call so far (in whole --block blocks), with the input,\n"
-         "                       rate, tempo, transport, loop, notes and timed changes of the\n"
-         "                       audio options (without --in or --signal: the tone); with\n"
-         "                       --idle N and no pointer input, N x 33 ms have played at the picture.\n"
-         "                       A render asked for afterwards starts afresh at --start-ppq\n"
-         "\n"
-         "Audio (processed when one of --in, --signal, --out, --report, --plot is given):\n"
-         "  --in FILE            input file, WAV, AIFF or FLAC; a mono file feeds every input\n"
-         "  --signal KIND        tone (440 Hz), noise or dc, each at 0.5 (-6.02 dBFS)\n"
-         "  --seconds S          length; with --in the file's length unless given\n"
-         "  --bars N             length in 4/4 bars at the tempo (default for --signal: 4 bars)\n"
-         "  --out FILE           output file, format from the extension: .wav (32-bit float),\n"
-         "                       .aif/.aiff or .flac (24-bit)\n"
-         "  --rate HZ            sample rate (default 48000; with --in the file's rate)\n"
-         "  --block N            frames per processing call (default 512)\n"
-         "  --in-place           hand the same buffers as input and output\n"
-         "\n"
-         "Host time (4/4):\n"
-         "  --tempo BPM          tempo (default 120)\n"
-         "  --start-ppq Q        song position of the first frame in quarter notes (default 0)\n"
-         "  --stopped            transport stopped: the position stays at --start-ppq\n"
-         "  --loop A:B           cycle from quarter A to quarter B; the song position wraps\n"
-         "  --note Q:N           note-on of MIDI note N at song quarter Q (repeatable), note-off a\n"
-         "                       sixteenth later; inside a loop it plays on every pass; with\n"
-         "                       --stopped, Q counts from --start-ppq in rendered time\n"
-         "  --automate Q:I=V     set parameter I to V (0..1) through setParameter before the block\n"
-         "                       that reaches song quarter Q, between blocks as a host's\n"
-         "                       automation does; repeatable\n"
-         "  --tempo-at Q:BPM     the tempo becomes BPM from the block that reaches quarter Q\n"
-         "  --stop-at Q          the transport stops at the block that reaches quarter Q\n"
-         "  --play-at Q          the transport plays again at the block that reaches quarter Q\n"
-         "                       (each repeatable; each takes effect once. While the transport\n"
-         "                       is stopped, Q counts in rendered time, as for --note)\n"
-         "  --report             print the output's peak for every eighth note\n"
-         "  --plot FILE.png      draw input level, gain (output / input) and output level over\n"
-         "                       the rendered time with the song's bar and beat lines\n"
-         "\n"
-         "  --help               this text\n";
+  static const std::string text = makeUsage();
+  return text.c_str();
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   options = Options();
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    // Every option but the flags takes the next argument as its value.
-    auto value = [&](std::string& out) {
+    const OptionSpec* spec = findOption(name);
+    if (!spec) {
+      error = "unknown option '" + name + "' (see --help)";
+      return false;
+    }
+    std::string value;
+    if (spec->value) {
       if (i + 1 >= argc) {
         error = name + " needs a value";
         return false;
       }
-      out = argv[++i];
-      return true;
-    };
-    auto number = [&](double& out, double low, double high, bool lowOpen) {
-      std::string text;
-      if (!value(text)) return false;
-      double parsed;
-      if (!parseDouble(text, parsed) || parsed < low || parsed > high || (lowOpen && parsed == low)) {
-        error = name + ": '" + text + "' is not a number in range";
-        return false;
-      }
-      out = parsed;
-      return true;
-    };
-    std::string text;
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-    } else if (name == "--plugin") {
-      if (!value(options.plugin)) return false;
-    } else if (name == "--info") {
-      options.info = true;
-    } else if (name == "--program") {
-      long program;
-      if (!value(text)) return false;
-      if (!parseInt(text, program) || program < 0 || program > 0x7fffffff) {
-        error = "--program: '" + text + "' is not a program number";
-        return false;
-      }
-      options.program = static_cast<int>(program);
-    } else if (name == "--param") {
-      if (!value(text)) return false;
-      std::string left, right;
-      long index;
-      double parsed;
-      if (!split(text, '=', left, right) || !parseInt(left, index) || index < 0 ||
-          index > 0x7fffffff || !parseDouble(right, parsed) || parsed < 0 || parsed > 1) {
-        error = "--param: '" + text + "' is not INDEX=VALUE with a value from 0 to 1";
-        return false;
-      }
-      options.params.push_back({static_cast<int>(index), static_cast<float>(parsed)});
-    } else if (name == "--load-bank") {
-      if (!value(options.loadBank)) return false;
-    } else if (name == "--save-bank") {
-      if (!value(options.saveBank)) return false;
-    } else if (name == "--snapshot") {
-      if (!value(options.snapshot)) return false;
-    } else if (name == "--idle") {
-      long idles;
-      if (!value(text)) return false;
-      if (!parseInt(text, idles) || idles < 0 || idles > 100000) {
-        error = "--idle: '" + text + "' is not a count from 0 to 100000";
-        return false;
-      }
-      options.idles = static_cast<int>(idles);
-      options.idlesGiven = true;
-    } else if (name == "--snapshot-playing") {
-      options.snapshotPlaying = true;
-    } else if (name == "--click" || name == "--drag") {
-      if (!value(text)) return false;
-      PointerAction action;
-      action.drag = name == "--drag";
-      std::string first = text, second;
-      if (action.drag && !split(text, ':', first, second)) first.clear();
-      if (!parsePoint(first, action.x1, action.y1) ||
-          (action.drag && !parsePoint(second, action.x2, action.y2))) {
-        error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2" : "X,Y") +
-                " in window pixels";
-        return false;
-      }
-      options.pointer.push_back(action);
-    } else if (name == "--in") {
-      if (!value(options.inFile)) return false;
-    } else if (name == "--signal") {
-      if (!value(text)) return false;
-      if (text == "tone") {
-        options.signal = Signal::tone;
-      } else if (text == "noise") {
-        options.signal = Signal::noise;
-      } else if (text == "dc") {
-        options.signal = Signal::dc;
-      } else {
-        error = "--signal: '" + text + "' is not tone, noise or dc";
-        return false;
-      }
-    } else if (name == "--seconds") {
-      if (!number(options.seconds, 0, 24 * 3600, false)) return false;
-    } else if (name == "--bars") {
-      if (!number(options.bars, 0, 100000, false)) return false;
-    } else if (name == "--out") {
-      if (!value(options.outFile)) return false;
-    } else if (name == "--rate") {
-      if (!number(options.rate, 1, 4000000, false)) return false;
-      options.rateGiven = true;
-    } else if (name == "--block") {
-      long block;
-      if (!value(text)) return false;
-      if (!parseInt(text, block) || block < 1 || block > (1 << 20)) {
-        error = "--block: '" + text + "' is not a block size from 1 to 1048576";
-        return false;
-      }
-      options.block = static_cast<int>(block);
-    } else if (name == "--in-place") {
-      options.inPlace = true;
-    } else if (name == "--tempo") {
-      if (!number(options.tempo, 0, 10000, true)) return false;
-    } else if (name == "--start-ppq") {
-      if (!number(options.startPpq, 0, 1e9, false)) return false;
-    } else if (name == "--stopped") {
-      options.stopped = true;
-    } else if (name == "--loop") {
-      if (!value(text)) return false;
-      std::string left, right;
-      double a, b;
-      if (!split(text, ':', left, right) || !parseDouble(left, a) || !parseDouble(right, b) ||
-          a < 0 || b <= a || b > 1e9) {
-        error = "--loop: '" + text + "' is not A:B with 0 <= A < B";
-        return false;
-      }
-      options.loop = true;
-      options.loopStart = a;
-      options.loopEnd = b;
-    } else if (name == "--note") {
-      if (!value(text)) return false;
-      std::string left, right;
-      double q;
-      long note;
-      if (!split(text, ':', left, right) || !parseDouble(left, q) || q < 0 || q > 1e9 ||
-          !parseInt(right, note) || note < 0 || note > 127) {
-        error = "--note: '" + text + "' is not Q:N with Q >= 0 and a note from 0 to 127";
-        return false;
-      }
-      options.notes.push_back({q, static_cast<int>(note)});
-    } else if (name == "--automate" || name == "--tempo-at") {
-      if (!value(text)) return false;
-      std::string left, right, indexText, valueText;
-      double q, v;
-      long index = 0;
-      const bool automate = name == "--automate";
-      bool ok = split(text, ':', left, right) && parseDouble(left, q) && q >= 0 && q <= 1e9;
-      if (ok && automate)
-        ok = split(right, '=', indexText, valueText) && parseInt(indexText, index) && index >= 0 &&
-             index <= 0x7fffffff && parseDouble(valueText, v) && v >= 0 && v <= 1;
-      else if (ok)
-        ok = parseDouble(right, v) && v > 0 && v <= 10000;
-      if (!ok) {
-        error = name + ": '" + text + "' is not " +
-                (automate ? "Q:I=V with Q >= 0 and a value from 0 to 1"
-                          : "Q:BPM with Q >= 0 and a tempo above 0 up to 10000");
-        return false;
-      }
-      TimedChange change;
-      change.ppq = q;
-      change.kind = automate ? TimedChange::Kind::parameter : TimedChange::Kind::tempo;
-      change.index = static_cast<int>(index);
-      change.value = v;
-      options.changes.push_back(change);
-    } else if (name == "--stop-at" || name == "--play-at") {
-      TimedChange change;
-      if (!number(change.ppq, 0, 1e9, false)) return false;
-      change.kind = name == "--stop-at" ? TimedChange::Kind::stop : TimedChange::Kind::play;
-      options.changes.push_back(change);
-    } else if (name == "--report") {
-      options.report = true;
-    } else if (name == "--plot") {
-      if (!value(options.plot)) return false;
-    } else {
-      error = "unknown option '" + name + "' (see --help)";
-      return false;
+      value = argv[++i];
     }
+    if (!spec->apply(spec->name, value, options, error)) return false;
   }
   if (options.help) return true;
   if (options.plugin.empty()) {

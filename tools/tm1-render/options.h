@@ -38,7 +38,9 @@ struct Options {
   bool help = false;
   std::string plugin;
   bool info = false;
-  int program = -1;  // -1: keep the plug-in's current program
+  // The program to select: its number counted from 1 (as --info lists them and a bank text
+  // writes them) or its name; empty: keep the plug-in's current program.
+  std::string program;
   std::vector<ParamOption> params;
   std::string loadBank;
   std::string saveBank;

@@ -7,7 +7,9 @@ DynamicLibrary::~DynamicLibrary() { close(); }
 bool DynamicLibrary::open(const std::string& path) {
   close();
   // RTLD_LOCAL keeps two plug-ins' symbols apart; RTLD_NOW reports missing symbols at load.
-  handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // dlopen searches for a name without a slash: a bare file name means the file here.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* message = dlerror();
     lastError = message ? message : "cannot load library";

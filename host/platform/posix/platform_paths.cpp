@@ -24,6 +24,8 @@ bool copyFitting(const char* text, size_t length, char* out, int outSize) {
 
 }  // namespace
 
+bool isFolderPath(const char* path) { return path != nullptr && isFolder(path); }
+
 bool findDataFolder(const char* subfolder, char* out, int outSize) {
   const char* dirs = std::getenv("XDG_DATA_DIRS");
   if (dirs == nullptr || dirs[0] == '\0') dirs = "/usr/local/share:/usr/share";

@@ -17,6 +17,12 @@ bool copyFitting(const char* text, char* out, int outSize) {
 
 }  // namespace
 
+bool isFolderPath(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // The shell names exactly one such folder (CSIDL_COMMON_APPDATA, without the create flag); it is
 // used whether or not subfolder exists in it, and only a failing shell gives no folder.
 bool findDataFolder(const char* /*subfolder*/, char* out, int outSize) {

@@ -1,5 +1,5 @@
-// Writing 24-bit RGB pixels as a PNG file, without a compression library: the image data goes
-// into stored (uncompressed) deflate blocks, which every PNG reader takes.
+// Writing 24-bit RGB pixels as a compressed PNG file (cairo's PNG writer on Linux; stb's image
+// writer here).
 #pragma once
 
 #include <cstdint>
