@@ -27,6 +27,16 @@ bool writeSetting(const char* name, const char* data) {
   return writeSettingsFile(folder, name, data, kSettingSize);
 }
 
+bool writeSettingText(const char* name, const char* text) {
+  if (!isPlainName(name) || text == nullptr) return false;
+  const size_t length = std::strlen(text);
+  if (length >= static_cast<size_t>(kSettingSize)) return false;
+  char folder[kMaxPath];
+  bool created = false;
+  if (!openSettingsFolder(kSettingsFolder, folder, kMaxPath, &created)) return false;
+  return writeSettingsFile(folder, name, text, static_cast<int>(length));
+}
+
 bool readSetting(const char* name, char* buffer) {
   if (!isPlainName(name) || buffer == nullptr) return false;
   char folder[kMaxPath];

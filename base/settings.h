@@ -13,6 +13,10 @@ constexpr int kSettingSize = 260;
 // Stores exactly kSettingSize bytes of data under name. True when the value was stored.
 bool writeSetting(const char* name, const char* data);
 
+// Stores the text alone (its characters, without the zero after them) under name; a text of
+// kSettingSize characters or more is refused. True when the value was stored.
+bool writeSettingText(const char* name, const char* text);
+
 // Reads the value name into buffer (kSettingSize bytes). False when the settings folder had to
 // be created by this call, when the value is absent or unreadable, or when it holds more than
 // kSettingSize bytes. On success the buffer is zero-terminated: a value without a zero in its

@@ -90,6 +90,11 @@ void CDrawingControl::setCursor(double position) {
 
 // ---- the picture
 
+namespace {
+// The picture's rows at its own resolution.
+long rowsOf(const COffscreenContext& pic) { return pic.getHeight() * pic.getScale(); }
+}  // namespace
+
 void CDrawingControl::repaint() {
   if (!picture) return;
   pictureDirty = true;
@@ -128,15 +133,21 @@ void CDrawingControl::repaint() {
   if (width > columnCount) width = columnCount;
   if (width > kLaneTicks) width = kLaneTicks;
   if (width <= 0) return;
-  const float fm = static_cast<float>(m);
+  // At scale 2 the curve is placed on the picture's own rows (twice as many), its columns two
+  // pixels apart: as thick as at scale 1, twice as fine.
+  const int scale = pic.getScale();
+  const float fm = static_cast<float>(scale == 1 ? m : rowsOf(pic) - scale);
   for (int c = 0; c < width; ++c) {
     float y = fm - laneValue(*pattern, lane, c) * fm;
     y = y > 0.f ? (y < fm ? y : fm) : 0.f;  // clamped to the picture, NaN at the top
-    points[static_cast<size_t>(c)] = CPoint(c, static_cast<long>(y));
+    points[static_cast<size_t>(c)] = CPoint(static_cast<long>(c) * scale, static_cast<long>(y));
   }
   points[static_cast<size_t>(width)] = points[static_cast<size_t>(width - 1)];
   pic.setFrameColor(kCurveColor);
-  pic.polyLine(points.data(), width);
+  if (scale == 1)
+    pic.polyLine(points.data(), width);
+  else
+    pic.polyLineFine(points.data(), width);
 }
 
 // ---- drawing
@@ -158,13 +169,19 @@ void CDrawingControl::plotColumn(CDrawContext* pContext, int column, const CColo
   if (!pattern) return;
   // The tail follows the value where it lies, not clamped as the curve is; where that is off the
   // view there is no pixel to set.
-  const long m = size.height() - 1;
+  // On the rows of the curve: the context's own rows at scale 2 (see repaint).
+  const int scale = pContext->getScale();
+  const long m = size.height() * scale - scale;
   const float fm = static_cast<float>(m);
   const float y = fm - laneValue(*pattern, lane, column) * fm;
   if (!(y > -1.f && y < fm + 1.f)) return;
   const long row = static_cast<long>(y);
   if (row < 0 || row > m) return;
-  pContext->drawPoint(CPoint(size.left + column, size.top + row), colour);
+  if (scale == 1)
+    pContext->drawPoint(CPoint(size.left + column, size.top + row), colour);
+  else
+    pContext->drawPointFine(
+        CPoint((size.left + column) * scale, size.top * scale + row), colour);
 }
 
 void CDrawingControl::drawTail(CDrawContext* pContext) {
@@ -206,6 +223,7 @@ void CDrawingControl::mouse(CDrawContext* pContext, CPoint& where, long buttons)
   // gives a number).
   const float dragSpan = size.height() > 1 ? static_cast<float>(size.height() - 1) : 1.f;
   CPoint previousPoint = where;
+  if (strokeListener) strokeListener->strokeBegins(this);
   trackDrag(pContext, where, buttons, [&](const CPoint& point, long held) {
     if (point == previousPoint) return;
     const int column = clampColumn(point.h - size.left);
@@ -218,6 +236,7 @@ void CDrawingControl::mouse(CDrawContext* pContext, CPoint& where, long buttons)
     drawViewNow(this, pContext);
     previousPoint = point;
   });
+  if (strokeListener) strokeListener->strokeEnds(this);
 }
 
 void CDrawingControl::strokeStep(PatternRecord& pattern, int strokeLane, const float* snapshot,

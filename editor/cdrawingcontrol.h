@@ -3,7 +3,8 @@
 //
 // The view works on the engine's pattern records in place: a stroke writes the lane values
 // straight into the record it was pressed on, and the audio plays them from the next tick it
-// reads. It reports nothing to a listener and begins no edit.
+// reads. It begins no edit; a stroke listener (the editor's undo history) hears when a stroke
+// begins and ends.
 //
 // Drawing: the grid and curve are rendered into an offscreen picture at each repaint; draw copies
 // the picture to the screen when it changed or when the frame draws for another reason than the
@@ -23,6 +24,15 @@ class CDrawingControl : public VSTGUI::CControl {
  public:
   // Draw modes (the editor's draw-mode control).
   enum { kFreehand = 0, kBlock = 1, kDecay = 2, kCurve = 3 };
+
+  // Told before a stroke writes its first value and after its release.
+  class StrokeListener {
+   public:
+    virtual ~StrokeListener() {}
+    virtual void strokeBegins(CDrawingControl* view) = 0;
+    virtual void strokeEnds(CDrawingControl* view) = 0;
+  };
+  void setStrokeListener(StrokeListener* listener) { strokeListener = listener; }
 
   // columns: 576, one per tick; patterns: the 16 records of the current program (not owned).
   CDrawingControl(int columns, const VSTGUI::CRect& size, long tag, PatternRecord* patterns);
@@ -99,6 +109,7 @@ class CDrawingControl : public VSTGUI::CControl {
   int lastCursor = 0;
   int cursor = 0;
   bool idleDrawing = false;
+  StrokeListener* strokeListener = nullptr;
   editor::LaneCell cells[editor::kCellTableSize];
 };
 

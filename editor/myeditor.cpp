@@ -39,6 +39,7 @@ myEditor::myEditor(VstXSynth* effect) : xmlGuiEditor(effect), engine(effect) {
 myEditor::~myEditor() {}
 
 bool myEditor::open(void* ptr) {
+  heldModifiers = 0;  // a key-up missed while closed
   for (CVuMeter*& meter : meters) meter = nullptr;
   forgetControls();
   const bool ok = xmlGuiEditor::open(ptr);
@@ -129,6 +130,7 @@ int32_t myEditor::createSkinElement(const char* name, SkinAttributes& attributes
   const int lane = static_cast<int>(skinWhole(id - kFirstLaneView));
   CDrawingControl* view = new CDrawingControl(kLaneTicks, rect, skinWhole(id), patterns());
   view->setLane(lane);
+  view->setStrokeListener(this);
   frame->addView(view);
   laneViews[lane] = view;  // a second element of the same id replaces the reference
   return 1;
@@ -162,6 +164,10 @@ void myEditor::setParameter(VstInt32 index, float value) {
 
 void myEditor::idle() {
   if (!frame) return;
+  // An idle from inside a mouse loop (hosts answer the loop's audioMasterIdle with it) must not
+  // move the editor under the user's hand: no following, no reloaded controls, no lane view
+  // switched mid-stroke.
+  const bool tracking = frame->isTrackingMouse();
 
   // Following the pattern the engine plays.
   int playing = engine ? engine->getPlayingPattern() : 0;
@@ -169,15 +175,17 @@ void myEditor::idle() {
   const float p = patternValue(playing);
   if (playingPatternDisplay) playingPatternDisplay->setValue(p);
   CControl* follow = findControl(kFollowSwitch);
-  if (patternSelector && patternSelector->getValue() != p && follow && follow->getValue() >= 0.5f)
+  if (!tracking && patternSelector && patternSelector->getValue() != p && follow &&
+      follow->getValue() >= 0.5f)
     setParameter(0, p);
 
-  if (nextPatternRefresh.load() && nextPatternSelector) {
+  if (!tracking && nextPatternRefresh.load() && nextPatternSelector) {
     nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
+    nextPatternSelector->setDirty();
     nextPatternRefresh.store(false);
   }
 
-  if (patternViewRefresh.exchange(false)) {
+  if (!tracking && patternViewRefresh.exchange(false)) {
     refreshLaneViews();
     if (stepCountText) stepCountText->setDirty();
   }
@@ -220,11 +228,43 @@ void myEditor::repaintLaneView() {
 
 // ---- Command controls
 
+void myEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
+  const bool patternChoice = pControl && pControl->getTag() == 0;
+  xmlGuiEditor::valueChanged(pContext, pControl);
+  if (patternChoice) stopFollowing();
+}
+
+void myEditor::stopFollowing() {
+  CControl* follow = findControl(kFollowSwitch);
+  if (follow && follow->getValue() >= 0.5f) {
+    follow->setValue(0.f);
+    follow->setDirty();
+  }
+}
+
 void myEditor::onCommandControl(CDrawContext* pContext, CControl* pControl) {
   if (!pControl) return;
   const float v = pControl->getValue();
   PatternRecord* pattern = current();
-  switch (pControl->getTag()) {
+  const long id = pControl->getTag();
+  if (id == kUndo || id == kRedo) {
+    undoRedo(id == kUndo);
+    return;
+  }
+  // Whatever a command changes in the patterns becomes one step of the history (a change of the
+  // next pattern is recorded where the request is made, since the audio thread carries it out).
+  const bool edits = id == kStepKind || id == kSubdivisions || id == kFewerSteps ||
+                     id == kMoreSteps || id == kChainToggle || id == kPatternSelector ||
+                     id == kApplyOperation;
+  if (edits && !history.editing()) history.begin(patterns(), epoch());
+  struct Commit {
+    myEditor& e;
+    bool on;
+    ~Commit() {
+      if (on) e.history.commit(e.patterns(), e.epoch());
+    }
+  } commit{*this, edits && history.editing()};
+  switch (id) {
     case kDrawMode:
       drawMode = whole(v * 3.f + 0.5f);
       if (laneViews[0]) laneViews[0]->setDrawMode(drawMode);
@@ -310,18 +350,109 @@ void myEditor::selectPattern(float value, CDrawContext* pContext) {
     drawNow(patternSelector, pContext);
   }
   // A manual choice ends following the engine.
-  CControl* follow = findControl(kFollowSwitch);
-  if (follow && follow->getValue() >= 0.5f) follow->setValue(0.f);
+  stopFollowing();
 }
 
 void myEditor::chooseNextPattern(float value, CDrawContext* pContext) {
   const int target = patternOfValue(value);
-  if (engine && engine->setLinkRequest(currentPattern, target)) return;
-  // Refused while an earlier request is pending: the selector shows the stored link again.
+  PatternRecord* pattern = current();
+  const uint8_t link = pattern ? headerByte(pattern->nextLink) : 0;
+  if (engine && engine->setLinkRequest(currentPattern, target)) {
+    history.recordHeaderChange(currentPattern, editor::EditHistory::kNextLinkByte, link,
+                               static_cast<uint8_t>(target + 1), epoch());
+    return;
+  }
+  // Refused while an earlier request is pending: the selector shows the stored link again, now
+  // and once more after the switch's mouse loop, whose next pass sets it from the pointer again.
   if (nextPatternSelector) {
     nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
     drawNow(nextPatternSelector, pContext);
+    requestNextPatternRefresh();
   }
+}
+
+// ---- Undo and redo
+
+// A stroke writes into the records its view holds (those of the current program, or of the one
+// left when a program change has not reached the view yet).
+void myEditor::strokeBegins(CDrawingControl* view) {
+  if (!history.editing() && view->getPatternRecords() == patterns())
+    history.begin(patterns(), epoch());
+}
+
+void myEditor::strokeEnds(CDrawingControl*) { history.commit(patterns(), epoch()); }
+
+bool myEditor::undoRedo(bool undoing) {
+  if (history.editing()) return false;  // not in the middle of a stroke
+  PatternRecord* records = patterns();
+  const bool ok = undoing ? history.undo(records, epoch()) : history.redo(records, epoch());
+  if (!ok) return false;
+  // The lane views and header controls show the restored pattern now; the engine plays it
+  // from its next sub-block.
+  if (frame) {
+    refreshLaneViews();
+    showPatternHeader();
+  } else {
+    requestPatternViewRefresh();
+  }
+  return true;
+}
+
+void myEditor::showPatternHeader() {
+  PatternRecord* pattern = current();
+  if (!pattern) return;
+  if (subdivisionsControl) subdivisionsControl->setValue(headerByte(pattern->subdivisions));
+  if (stepKindControl) stepKindControl->setValue(headerByte(pattern->stepKind));
+  if (nextPatternSelector)
+    nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
+  showNextPatternLetter();
+  showStepCount();
+  if (stepCountText) stepCountText->setDirty();
+}
+
+int myEditor::keyCommand(int character, int modifier) {
+  constexpr int kShiftBit = 1, kAlternateBit = 2, kCommandBit = 4, kControlBit = 8;
+  const bool control = (modifier & (kControlBit | kCommandBit)) != 0;
+  if (!control || (modifier & kAlternateBit)) return 0;
+  const bool shift = (modifier & kShiftBit) != 0;
+  if (character == 'z' || character == 'Z') return shift ? 2 : 1;
+  if ((character == 'y' || character == 'Y') && !shift) return 2;
+  return 0;
+}
+
+namespace {
+
+// The modifier bit of a modifier key's own virtual key (Shift 54, Control 55, Alternate 56), or 0.
+int modifierOfKey(unsigned char virtualKey) {
+  switch (virtualKey) {
+    case 54: return 1;
+    case 55: return 8;
+    case 56: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Some hosts (Ardour) send the modifier keys as keys of their own and the letter without
+// modifier bits: the modifiers held are kept from their key-down to their key-up.
+bool myEditor::onKeyDown(VstKeyCode& keyCode) {
+  if (!frame) return false;
+  if (const int bit = modifierOfKey(keyCode.virt)) {
+    heldModifiers |= bit;
+    return xmlGuiEditor::onKeyDown(keyCode);
+  }
+  if (const int command = keyCommand(keyCode.character, keyCode.modifier | heldModifiers)) {
+    undoRedo(command == 1);
+    return true;  // taken, even with nothing to undo: the host must not act on it too
+  }
+  return xmlGuiEditor::onKeyDown(keyCode);
+}
+
+bool myEditor::onKeyUp(VstKeyCode& keyCode) {
+  if (const int bit = modifierOfKey(keyCode.virt)) heldModifiers &= ~bit;
+  if (frame && keyCommand(keyCode.character, keyCode.modifier | heldModifiers)) return true;
+  return xmlGuiEditor::onKeyUp(keyCode);
 }
 
 // ---- Helpers

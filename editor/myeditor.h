@@ -23,6 +23,8 @@
 
 #include <atomic>
 
+#include "editor/cdrawingcontrol.h"
+#include "editor/edit_history.h"
 #include "editor/lane_operations.h"
 #include "plugin/effect_editor.h"
 #include "skin/xml_gui_editor.h"
@@ -31,7 +33,9 @@ class CDrawingControl;
 class CDisplay;
 class VstXSynth;
 
-class myEditor : public xmlGuiEditor, public EffectEditor {
+class myEditor : public xmlGuiEditor,
+                 public EffectEditor,
+                 private CDrawingControl::StrokeListener {
  public:
   // The control ids of the pattern editor.
   enum : long {
@@ -51,6 +55,8 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
     kNextPatternSelector = 2069,
     kFollowSwitch = 2070,
     kApplyOperation = 2071,
+    kUndo = 2072,
+    kRedo = 2073,
   };
   static constexpr long kFirstLaneView = 4096;  // ids 4096..4098: lanes 0..2
   static constexpr int kMeterCount = 6;
@@ -66,8 +72,13 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
   bool open(void* ptr) override;
   // Forgets every control reference, then the base closes the frame.
   void close() override;
-  // Following, the refreshes, the cursor, the base idle and the meters.
+  // Following, the refreshes, the cursor, the base idle and the meters. From inside a control's
+  // mouse loop only the cursor, the drawing and the meters: following and the refreshes, which
+  // set control values, wait for the release.
   void idle() override;
+  // The base's; a pattern chosen with a control of parameter 0 (the pattern display dragged)
+  // ends following, as a choice with the pattern selector does.
+  void valueChanged(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) override;
   // The base's work; for parameter 0 with the window open, the current pattern changes and the
   // header controls show it.
   void setParameter(VstInt32 index, float value) override;
@@ -92,7 +103,23 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
   void requestNextPatternRefresh() override {
     nextPatternRefresh.store(true, std::memory_order_relaxed);
   }
+  // The undo history empties before its next use.
+  void requestHistoryClear() override { historyEpoch.fetch_add(1, std::memory_order_relaxed); }
   bool patternViewRefreshRequested() const { return patternViewRefresh.load(); }
+
+  // Undo and redo of the editor's pattern edits (also reached through the controls 2072 and
+  // 2073 and the keys Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y). False when there was nothing to undo or
+  // redo (or an edit is going on).
+  bool undo() { return undoRedo(true); }
+  bool redo() { return undoRedo(false); }
+  const editor::EditHistory& getHistory() const { return history; }
+  // Keys from the host (effEditKeyDown) or the window: the undo and redo keys are taken here,
+  // every other key goes to the base.
+  bool onKeyDown(VstKeyCode& keyCode) override;
+  bool onKeyUp(VstKeyCode& keyCode) override;
+  // The key's command: 1 undo, 2 redo, 0 none. character: lower case; modifier: the VST bits
+  // (Shift 1, Alternate 2, Control 8, and 4, which some hosts send for Control).
+  static int keyCommand(int character, int modifier);
   bool nextPatternRefreshRequested() const { return nextPatternRefresh.load(); }
 
   int getCurrentPattern() const { return currentPattern; }
@@ -124,6 +151,13 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
   void selectPattern(float value, VSTGUI::CDrawContext* pContext);
   void chooseNextPattern(float value, VSTGUI::CDrawContext* pContext);
   void drawNow(VSTGUI::CControl* control, VSTGUI::CDrawContext* pContext);
+  // The header controls show the current pattern's header (after an undo or redo).
+  void showPatternHeader();
+  bool undoRedo(bool undoing);
+  unsigned epoch() const { return historyEpoch.load(std::memory_order_relaxed); }
+  void strokeBegins(CDrawingControl* view) override;
+  void strokeEnds(CDrawingControl* view) override;
+  void stopFollowing();
 
   VstXSynth* engine;
   int currentPattern = 0;
@@ -142,4 +176,8 @@ class myEditor : public xmlGuiEditor, public EffectEditor {
   std::atomic<bool> patternViewRefresh{true};
   std::atomic<bool> nextPatternRefresh{false};
   editor::LaneClipboard clipboard;
+  // Lives with the editor, so with the effect: closing the window keeps it.
+  editor::EditHistory history;
+  std::atomic<unsigned> historyEpoch{0};
+  int heldModifiers = 0;  // modifier keys down, from their own key events
 };

@@ -18,6 +18,9 @@ class EffectEditor {
   virtual void requestPatternViewRefresh() = 0;
   // Reload the next-pattern selector at the next idle (after a program change).
   virtual void requestNextPatternRefresh() = 0;
+  // The records the editor's undo history refers to were replaced (a program change, a chunk,
+  // the default bank): the history empties before its next use.
+  virtual void requestHistoryClear() = 0;
 
  protected:
   ~EffectEditor() = default;  // the editor is deleted as the host interface's editor

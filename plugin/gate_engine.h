@@ -12,12 +12,13 @@
 //      │                       events; the call's peaks into the meters (sub_block_driver.cpp)
 //      └─ per sub-block: a MIDI note's pattern selection (handed to the effect), decisions
 //         │                    (swing boundary, pattern change: pattern_changes.cpp), then
-//         ├─ steadySubBlock    fast path (fast_paths.cpp): the lane read at one value (one index,
+//         ├─ steadySubBlock    fast path (fast_paths.h): the lane read at one value (one index,
 //         │  │                 or several holding the same value), mixed with the levels
 //         │  │                 settled or moving
 //         │  ├─ steadyStretch  one value: on through the following sub-blocks of the call that
 //         │  │                 hold the same value, in one pass
-//         │  └─ twoSteadyRuns  fast path: settled levels, two lane values one after the other
+//         │  └─ twoSteadyRuns  fast path (fast_paths.cpp): settled levels, two lane values one
+//         │                    after the other
 //         └─ renderEnvelope    the general path (general_path.cpp): the envelope run by run
 //            + mixSubBlock     into envelopeBuffer, with the per-frame events (pattern end,
 //                              swing, loop, switch: pattern_changes.cpp), then the smoothed
@@ -209,7 +210,7 @@ class GateEngine {
 
   void fillEnvelopePowers();
   void fillLevelPowers();
-  // Steps of a processing call (pattern_changes.cpp, general_path.cpp, fast_paths.cpp).
+  // Steps of a processing call (pattern_changes.cpp, general_path.cpp, fast_paths.h/.cpp).
   void playRequestedFrom(double anchor);  // the requested pattern plays from anchor on
   void switchToRequested(double anchor);  // the same, and the request is done
   void resolvePlayingPattern();           // chain resolution from chainStart and the anchor
@@ -225,7 +226,7 @@ class GateEngine {
                            kernels::MovingLevels& moving);
   // The positions and the lane index after a steady run to the sub-block's end.
   void endSteadyRun(double endPos, double endSong, float value, int index);
-  // The common sub-block (see fast_paths.cpp) in one pass, and the sub-blocks after it up to
+  // The common sub-block (see fast_paths.h) in one pass, and the sub-blocks after it up to
   // reach more frames when they follow the same lane value; answers the frames done (0: the
   // general path).
   int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,

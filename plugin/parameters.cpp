@@ -66,10 +66,10 @@ void VstXSynth::setParameter(VstInt32 index, float value) {
   }
   // The controls that show the parameter follow (from any thread: the editor hands a change
   // from another thread over to its idle).
-  if (attachedEditor) {
-    attachedEditor->parameterChanged(index, value);
+  if (EffectEditor* editor = attachedEditor.load()) {
+    editor->parameterChanged(index, value);
     // The lane view shows the newly selected pattern at the editor's next idle.
-    if (index == kPattern) attachedEditor->requestPatternViewRefresh();
+    if (index == kPattern) editor->requestPatternViewRefresh();
   }
 }
 

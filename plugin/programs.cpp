@@ -84,12 +84,14 @@ void VstXSynth::setProgram(VstInt32 program) {
     selectProgram(program);
   }
   // Every control of the editor shows the new program's values.
-  if (attachedEditor) {
-    attachedEditor->programChanged(
-        params::sanitized(shared::load(programs[program].values[kPattern])));
+  if (EffectEditor* editor = attachedEditor.load()) {
+    editor->programChanged(params::sanitized(shared::load(programs[program].values[kPattern])));
     // The lane view and the next-pattern selector show the new program's patterns.
-    attachedEditor->requestPatternViewRefresh();
-    attachedEditor->requestNextPatternRefresh();
+    editor->requestPatternViewRefresh();
+    editor->requestNextPatternRefresh();
+    // The editor's undo steps refer to the records just replaced or left (chunks and the
+    // default bank end here too).
+    editor->requestHistoryClear();
   }
 }
 

@@ -1,5 +1,6 @@
 // The processing call: the host's time, a jump or a link request, then the call cut into
-// sub-blocks, each taking the fast paths (fast_paths.cpp) or the general one (general_path.cpp).
+// sub-blocks, each taking the fast paths (fast_paths.h, compiled into the loop here, and
+// fast_paths.cpp) or the general one (general_path.cpp).
 //
 // Nothing here allocates, waits on anything, or calls the system while audio runs.
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "plugin/engine_values.h"
+#include "plugin/fast_paths.h"
 #include "plugin/gate_engine.h"
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"

@@ -61,6 +61,13 @@ void VstXSynth::renewEditor() {
   attachedEditor = makeEditor ? makeEditor(*this) : nullptr;
 }
 
+bool VstXSynth::attachEditor(EditorFactory factory) {
+  if (attachedEditor.load() || !factory) return false;
+  makeEditor = factory;
+  attachedEditor.store(factory(*this));
+  return attachedEditor.load() != nullptr;
+}
+
 void VstXSynth::restoreConstructedState() {
   if (programs)
     for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);

@@ -89,6 +89,11 @@ class VstXSynth final : public AudioEffectX {
   // size read from the skin again); the old one is closed and deleted. For a caller that wants a
   // new editor's state back (a fuzz target) while the host has no window open.
   void renewEditor();
+  // For an effect built without an editor, one built by makeEditor now (a format whose editor
+  // lives in another binary builds it when the host first shows it). It stays attached until
+  // the effect goes, closed between showings, since processing may reach it at any time (a MIDI
+  // pattern choice). False when the effect has an editor already.
+  bool attachEditor(EditorFactory makeEditor);
 
  private:
   // Loads the default bank file into the programs at construction (default_bank.cpp).
@@ -100,7 +105,8 @@ class VstXSynth final : public AudioEffectX {
   bool prepareEngineBuffers(float rate, GateEngine::SubBlockBuffers& spare);
   // What builds the editor, and the editor it built (owned by the base, which deletes it).
   EditorFactory makeEditor = nullptr;
-  EffectEditor* attachedEditor = nullptr;
+  // Set once, while other threads may already read it: an atomic.
+  std::atomic<EffectEditor*> attachedEditor{nullptr};
 
   // ---- Programs and state ----
   // What crosses threads, and how: the records of `programs` value by value through shared::;

@@ -1,5 +1,7 @@
 // Displays and menus: autodisp, display, anydisp, optionmenu, skinselector and DispVMouse.
 
+#include <cstring>
+
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
 #include "controls/cparamdisplaylink.h"
@@ -118,8 +120,14 @@ int32_t SkinBuild::skinSelector(SkinBuild& b) {
   COptionMenu* menu =
       new COptionMenu(areaRect(x, y, w, h), b.listener(), SkinTarget::kSkinSelectorId, background,
                       active, whole(style));
-  for (const SkinName& skin : b.target.skinNames)
+  // The menu starts at the skin being built.
+  long inUse = 0, entry = 0;
+  for (const SkinName& skin : b.target.skinNames) {
     menu->addEntry(sameName(skin.name, kDefaultSkinName) ? kDefaultSkinTitle : skin.name);
+    if (std::strcmp(skin.name, b.in.context.skinName) == 0) inUse = entry;
+    entry++;
+  }
+  menu->setValue(static_cast<float>(inUse));
   b.displayStyle(menu);
   b.addToFrame(menu);
   return 1;

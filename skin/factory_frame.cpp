@@ -44,7 +44,15 @@ int32_t SkinBuild::background(SkinBuild& b) {
     b.target.setWindowSize(width, height);
     return 1;
   }
-  b.target.openFrame(CRect(0, 0, width, height), b.in.context.parentWindow)->setBackground(bitmap);
+  CFrame* frame = b.target.openFrame(CRect(0, 0, width, height), b.in.context.parentWindow);
+  if (!frame) {
+    // The host's window keeps another size: this load stops, and the editor builds the skin the
+    // window was made for.
+    b.in.context.abandoned = true;
+    b.target.skinBackground = nullptr;  // goes with this load's context
+    return 1;
+  }
+  frame->setBackground(bitmap);
   return 1;
 }
 

@@ -79,6 +79,8 @@ class SkinContext {
   void* parentWindow = nullptr;
   char skinFile[kMaxPath] = {};
   char skinFolder[kMaxPath] = {};
+  // The name of the skin read, as the skins folder lists it.
+  char skinName[kMaxPath] = {};
   bool backgroundOnly = false;
   SymbolTable constants;
 
@@ -87,6 +89,8 @@ class SkinContext {
   static constexpr long long kMaxSkinPixels = 64LL * 1024 * 1024;
   long long pixelBudget = kMaxSkinPixels;
   long long loadedPixels = 0;
+  // The build stops at the next element (the host's window keeps another size).
+  bool abandoned = false;
   // A control element met without a frame has been reported in this load.
   bool missingFrameReported = false;
   // A background element with a file name has been read in this load: the first one gives the

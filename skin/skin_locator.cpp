@@ -48,13 +48,26 @@ bool pickSkin(const GrowableArray<SkinName>& names, int first, const char* wante
 
 }  // namespace
 
+void trimSkinSetting(char* value) {
+  value[kSettingSize - 1] = '\0';
+  value[std::strcspn(value, "\r\n")] = '\0';
+  size_t end = std::strlen(value);
+  while (end > 0 && (value[end - 1] == ' ' || value[end - 1] == '\t')) value[--end] = '\0';
+  size_t start = std::strspn(value, " \t");
+  std::memmove(value, value + start, end - start + 1);
+}
+
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
-                GrowableArray<SkinName>& names) {
+                GrowableArray<SkinName>& names, const char* forced) {
   context.parentWindow = parentWindow;
   context.backgroundOnly = backgroundOnly;
 
   char wanted[kSettingSize];
-  if (!readSetting(kSkinSetting, wanted))
+  if (forced)
+    std::snprintf(wanted, sizeof wanted, "%s", forced);
+  else if (readSetting(kSkinSetting, wanted))
+    trimSkinSetting(wanted);
+  else
     std::snprintf(wanted, sizeof wanted, "%s", kDefaultSkinName);
 
   char skins[kMaxPath];
@@ -78,6 +91,7 @@ void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
     }
   }
   if (!pickSkin(names, first, wanted, chosen)) pickSkin(names, first, kDefaultSkinName, chosen);
+  std::memcpy(context.skinName, chosen, kMaxPath);
 
   // An empty skins folder (no location fits) must not become a folder relative to the host's.
   if (!*skins || !joinPath(context.skinFolder, skins, chosen, nullptr) ||

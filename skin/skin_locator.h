@@ -39,8 +39,16 @@ const char* getSkinsFolder();
 // nothing outside the skins folder. A skin whose paths would not fit kMaxPath characters is not
 // listed; a skins folder whose own paths do not fit leaves both paths empty, which the load
 // reports as a missing file.
+//
+// The setting is read up to its first zero byte, carriage return or line feed, with spaces and
+// tabs around the name dropped, so that a name written by hand ("echo compact > skin") and the
+// 260-byte fields older versions wrote both read. With wanted, that skin is looked for instead of
+// the setting's (the skin the host's window was made for).
 void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
-                GrowableArray<SkinName>& names);
+                GrowableArray<SkinName>& names, const char* wanted = nullptr);
+
+// The skin name a stored setting value holds (buffer of kSettingSize bytes, changed in place).
+void trimSkinSetting(char* value);
 
 // Whether a skin's folder lies, with every symbolic link resolved, inside the skins folder, and
 // its skin.xml inside the skin's folder. The skins folder itself is taken as it resolves, so a

@@ -51,7 +51,8 @@ class SkinTarget {
   virtual VSTGUI::CFrame* skinFrame() const = 0;
   // The window's size, as a background-only load reads it.
   virtual void setWindowSize(short width, short height) = 0;
-  // The frame of size in parentWindow, built by the first call of a load.
+  // The frame of size in parentWindow, built by the first call of a load. Null when the host's
+  // window keeps another size: the load stops there.
   virtual VSTGUI::CFrame* openFrame(const VSTGUI::CRect& size, void* parentWindow) = 0;
   // The effect whose parameters the controls show (may be null), and how many it has: ids below
   // that count are parameters.

@@ -6,13 +6,15 @@
 #include "base/settings.h"
 #include "base/xml_reader.h"
 #include "controls/cdisplay.h"
+#include "controls/cmessagepanel.h"
 #include "controls/cparamdisplaylink.h"
 #include "host/gui/ccontrolstyle.h"
 #include "host/gui/cframe.h"
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
-#include "host/vst/audioeffect.h"
+#include "host/vst/audioeffectx.h"
 #include "skin/same_name.h"
+#include "skin/editor_scale.h"
 #include "skin/skin_build.h"
 #include "skin/skin_locator.h"
 
@@ -50,15 +52,45 @@ xmlGuiEditor::xmlGuiEditor(AudioEffect* effect)
   }();
   (void)keyedOnGreen;
   lockSwitch = 0;
+  // What this read reports waits for the first open (and goes to standard error now).
+  MessageWindowScope messages(this);
+  // The window size follows from the skin and the scale, both read now.
+  scale = openScale = readEditorScale();
   loadSkin(nullptr, true);
+  std::memcpy(windowSkin, loadedSkin, kMaxPath);
 }
 
 xmlGuiEditor::~xmlGuiEditor() {}
 
 bool xmlGuiEditor::open(void* ptr) {
+  MessageWindowScope messages(this);
+  // The scale is read again: a new one is asked of the host where the frame is made.
+  openScale = readEditorScale();
   editorThread = std::this_thread::get_id();
   if (frame) close();  // a host that opens twice gets one frame
   AEffGUIEditor::open(ptr);
+  keptSkin[0] = '\0';
+  clearBuildLists();
+  // What other threads noted while the editor was closed is read afresh by the build.
+  foreignChanges = 0;
+  const double lockBefore = lockSwitch;
+  bool ok = loadSkin(ptr, false);
+  if (keptSkin[0]) {
+    // The host kept its window's size: the skin the window was made for is built instead, as if
+    // the first build had not been (its let elements undone).
+    clearBuildLists();
+    lockSwitch = lockBefore;
+    ok = loadSkin(ptr, false);
+    keptSkin[0] = '\0';
+  }
+  redrawRead = 0;
+  redrawWrite = 0;
+  // What construction, an earlier closed time or this build reported.
+  showNextMessage();
+  return ok;
+}
+
+void xmlGuiEditor::clearBuildLists() {
   linkDisplays.clear();
   updatePairs.clear();
   steppedIds.clear();
@@ -67,15 +99,50 @@ bool xmlGuiEditor::open(void* ptr) {
   wizardCount = 0;
   aboutCount = 0;
   hoverDisplay = nullptr;
-  // What other threads noted while the editor was closed is read afresh by the build.
-  foreignChanges = 0;
-  const bool ok = loadSkin(ptr, false);
-  redrawRead = 0;
-  redrawWrite = 0;
-  return ok;
+}
+
+// The window and the skin, decided where a build makes its frame (the skin's background): the
+// host's window has the size of the last rectangle reported. When the skin being built has another
+// size, the host is asked to resize its window (when it says it can) and the new rectangle is
+// reported from then on; when it cannot, this build is abandoned and open builds the skin the
+// window was made for, and the user is told (once per chosen skin) that the choice takes effect
+// when the plug-in is loaded again. So the frame and the window always have one size.
+bool xmlGuiEditor::fitWindowToSkin(int width, int height) {
+  const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
+  // The second build of an open, and a skin without a size, take the window as it is.
+  if (keptSkin[0] || width <= 0 || height <= 0) return true;
+  if (width == windowWidth && height == windowHeight) {
+    std::memcpy(windowSkin, loadedSkin, kMaxPath);
+    return true;
+  }
+  AudioEffectX* host = dynamic_cast<AudioEffectX*>(effect);
+  if (host && host->canHostDo("sizeWindow") && host->sizeWindow(width, height)) {
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<short>(height);
+    rect.right = static_cast<short>(width);
+    std::memcpy(windowSkin, loadedSkin, kMaxPath);
+    return true;
+  }
+  std::memcpy(keptSkin, windowSkin, kMaxPath);
+  if (std::strcmp(keptSkin, loadedSkin) == 0) {
+    // The window's own skin changed its size on disk: nothing else to build.
+    keptSkin[0] = '\0';
+    return true;
+  }
+  if (std::strcmp(refusedSkin, loadedSkin) != 0) {
+    std::memcpy(refusedSkin, loadedSkin, kMaxPath);
+    showMessage("Skin size",
+                "The chosen skin has another size than this window,\nand the host cannot "
+                "resize it. This window keeps its skin;\nthe chosen skin is used once the "
+                "plug-in is loaded again.");
+  }
+  return false;
 }
 
 void xmlGuiEditor::close() {
+  messagePanel = nullptr;  // the frame deletes it with the other views
+  messageClosed = false;
   AEffGUIEditor::close();
   // The frame took the background bitmap and the views with it.
   skinBackground = nullptr;
@@ -86,7 +153,8 @@ void xmlGuiEditor::close() {
 
 bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
   SkinContext context;
-  locateSkin(context, parentWindow, backgroundOnly, skinNames);
+  locateSkin(context, parentWindow, backgroundOnly, skinNames, keptSkin[0] ? keptSkin : nullptr);
+  std::memcpy(loadedSkin, context.skinName, kMaxPath);
   lockedViews.clear();
   bool tooLarge = false;
   XmlNode* document =
@@ -123,6 +191,7 @@ bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
     SkinAttributes attributes(element);
     const long before = frame ? frame->getNbViews() : 0;
     createSkinElement(element->name, attributes, context);
+    if (context.abandoned) break;
     if (frame && frame->getNbViews() != before && lockSwitch != 0)
       for (long i = before; i < frame->getNbViews(); i++) lockedViews.append(frame->getView(i));
   }
@@ -137,15 +206,37 @@ int32_t xmlGuiEditor::createSkinElement(const char* name, SkinAttributes& attrib
   return SkinBuild::create(*this, name, attributes, context);
 }
 
+// The window: the skin's size times the editor's scale.
 void xmlGuiEditor::setWindowSize(short width, short height) {
   rect.top = 0;
   rect.left = 0;
-  rect.bottom = height;
-  rect.right = width;
+  rect.bottom = static_cast<short>(height * scale);
+  rect.right = static_cast<short>(width * scale);
 }
 
 CFrame* xmlGuiEditor::openFrame(const CRect& size, void* parentWindow) {
-  if (!frame) frame = new CFrame(size, parentWindow, this);
+  if (!frame) {
+    const int w = static_cast<int>(size.width()), h = static_cast<int>(size.height());
+    // The scale read at this open; the second build of an open (the skin the window was made
+    // for) goes in at the window's scale.
+    const int wanted = keptSkin[0] ? scale : openScale;
+    if (!fitWindowToSkin(w * wanted, h * wanted)) return nullptr;
+    const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
+    if ((windowWidth != w * wanted || windowHeight != h * wanted) && windowWidth == w * scale &&
+        windowHeight == h * scale) {
+      // The host kept the window's size: the skin goes in at the window's scale.
+      if (refusedScale != wanted) {
+        refusedScale = wanted;
+        showMessage("Editor scale",
+                    "The chosen scale needs a window of another size,\nand the host cannot "
+                    "resize it. This window keeps its scale;\nthe chosen one is used once the "
+                    "plug-in is loaded again.");
+      }
+    } else {
+      scale = wanted;
+    }
+    frame = new CFrame(size, parentWindow, this, scale);
+  }
   return frame;
 }
 
@@ -260,6 +351,12 @@ void xmlGuiEditor::queueParameterRedraw(VstInt32 index) {
 
 void xmlGuiEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
   if (!pControl) return;
+  MessageWindowScope messages(this);
+  if (pControl == messagePanel) {
+    // OK: the panel comes down at the next idle, outside its own mouse loop.
+    messageClosed = true;
+    return;
+  }
   const long id = pControl->getTag();
   if (id >= 0 && id < parameterCount()) {
     if (isSteppedControl(pControl)) {
@@ -292,8 +389,8 @@ void xmlGuiEditor::valueChanged(CDrawContext* pContext, CControl* pControl) {
 void xmlGuiEditor::chooseSkin(float entry) {
   const long i = skinWhole(entry);
   if (i < 0 || i >= skinNames.count()) return;
-  // The whole fixed-width name field is stored.
-  const bool stored = writeSetting(kSkinSetting, skinNames[static_cast<int>(i)].name);
+  // The name alone is stored, so that the value reads as the name it is.
+  const bool stored = writeSettingText(kSkinSetting, skinNames[static_cast<int>(i)].name);
   showMessage("SKIN SELECTED!",
               stored ? "The new skin has been selected.\nPlease close and open this window.\nIf "
                        "nothing changes it's probably because your host only hides\nthe editor "
@@ -305,8 +402,15 @@ void xmlGuiEditor::chooseSkin(float entry) {
 // ---- Idle
 
 void xmlGuiEditor::idle() {
+  MessageWindowScope messages(this);
   editorThread = std::this_thread::get_id();
-  takeForeignChanges();
+  // Inside a mouse loop nothing but drawing: no control may change under the mouse.
+  const bool tracking = trackingMouse();
+  if (!tracking) {
+    takeForeignChanges();
+    takeDownMessage();
+    showNextMessage();
+  }
   AEffGUIEditor::idle();
   if (!frame) return;
 
@@ -323,7 +427,7 @@ void xmlGuiEditor::idle() {
 
   for (CParamDisplayLink* link : linkDisplays) link->refreshLinkedValue();
 
-  if (hoverDisplay) {
+  if (hoverDisplay && !tracking) {
     // The control being edited while the left button is down, else the one under the mouse.
     // (The buttons are asked for only when there is an edit view: each question is a round trip
     // to the window system.)
@@ -343,6 +447,45 @@ void xmlGuiEditor::idle() {
       hoverDisplay->setText("");
     }
   }
+}
+
+bool xmlGuiEditor::trackingMouse() const { return frame && frame->isTrackingMouse(); }
+
+// ---- Messages
+
+void xmlGuiEditor::takeMessage(const char* caption, const char* text) {
+  const std::pair<std::string, std::string> message(caption ? caption : "", text ? text : "");
+  // The same message twice in a row (the skin read at construction and again at open) is shown
+  // once.
+  if (messagePanel && message == shownMessage) return;
+  for (const auto& waiting : waitingMessages)
+    if (waiting == message) return;
+  waitingMessages.push_back(message);
+  showNextMessage();
+}
+
+void* xmlGuiEditor::messageOwnerWindow() const { return frame ? frame->getWindow() : nullptr; }
+
+void xmlGuiEditor::showNextMessage() {
+  // One panel at a time, and not over an open about box (it goes up after that box closes).
+  if (!frame || messagePanel || waitingMessages.empty() || frame->getModalView()) return;
+  shownMessage = waitingMessages.front();
+  waitingMessages.erase(waitingMessages.begin());
+  messagePanel = new CMessagePanel(CRect(0, 0, frame->getWidth(), frame->getHeight()), this,
+                                   kMessagePanelId, shownMessage.first.c_str(),
+                                   shownMessage.second.c_str(), frame->getBackBuffer());
+  frame->addView(messagePanel);
+  frame->setModalView(messagePanel);
+}
+
+void xmlGuiEditor::takeDownMessage() {
+  if (!messageClosed) return;
+  messageClosed = false;
+  if (!frame || !messagePanel) return;
+  frame->setModalView(nullptr);
+  frame->removeView(messagePanel);
+  messagePanel = nullptr;
+  frame->setDirty();  // what lay under the panel is drawn again
 }
 
 // ---- For derived editors

@@ -19,11 +19,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/growable_array.h"
 #include "base/paths.h"
 #include "host/gui/cview.h"
+#include "host/platform/message_box.h"
 #include "host/vst/aeffguieditor.h"
 #include "skin/skin_context.h"
 #include "skin/skin_target.h"
@@ -37,9 +41,14 @@ class CVuMeter;
 }  // namespace VSTGUI
 class CParamDisplayLink;
 class CDisplay;
+class CMessagePanel;
 
-class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, public SkinTarget {
+class xmlGuiEditor : public AEffGUIEditor,
+                     public VSTGUI::CControlListener,
+                     public SkinTarget,
+                     public MessageWindow {
  public:
+  static constexpr long kMessagePanelId = 981;  // the message panel (a control of the editor's)
   static constexpr int kRedrawQueueSize = 256;
 
   // Reads the background of the skin to learn the window size. The toolkit's transparent key
@@ -47,13 +56,17 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, publ
   explicit xmlGuiEditor(AudioEffect* effect);
   ~xmlGuiEditor() override;
 
+  // 1, or 2 for a HiDPI window twice the skin's size (skin/editor_scale.h).
+  int getScale() const { return scale; }
   // Builds the frame and every control of the skin in the host's window. True when the document
   // was read and has its GUI element, whatever happened to single elements.
   bool open(void* ptr) override;
   // Deletes the frame and its views.
   void close() override;
   // Draws what is dirty, takes one index from the redraw queue, lets linked displays compare
-  // their parameters and fills the hover display.
+  // their parameters and fills the hover display. From inside a control's mouse loop (a host
+  // answering the loop's audioMasterIdle with the editor's idle) it only redraws: the changes
+  // from other threads and the hover display wait for the release.
   void idle() override;
   // A parameter was set (index -1: refresh every control from the effect). Editor thread only;
   // the effect calls parameterChanged and programChanged instead.
@@ -68,6 +81,18 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, publ
 
   // A user's change of a control.
   void valueChanged(VSTGUI::CDrawContext* pContext, VSTGUI::CControl* pControl) override;
+
+  // ---- Messages. Every message raised while the editor builds or handles a control (on its
+  // thread) also comes here: with the window open it is shown in a panel over the frame, one at
+  // a time, and the other controls take no mouse input until it is closed with OK; with the
+  // window closed it waits for the next open.
+  void takeMessage(const char* caption, const char* text) override;
+  void* messageOwnerWindow() const override;
+  // The panel on screen, or null; the messages waiting to be shown after it.
+  CMessagePanel* getMessagePanel() const { return messagePanel; }
+  const std::vector<std::pair<std::string, std::string>>& getWaitingMessages() const {
+    return waitingMessages;
+  }
 
   // ---- Hooks for derived editors.
   // A parameter that no control shows was set; (-1, 0) after a refresh of every control.
@@ -128,6 +153,15 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, publ
   void chooseSkin(float entry);
   // Works through the parameter changes noted from other threads.
   void takeForeignChanges();
+  // Whether a control is following the mouse in its loop now.
+  bool trackingMouse() const;
+  void clearBuildLists();
+  // Where a full build makes its frame of width x height: whether the host's window has (or now
+  // got) that size. False: the build stops and open builds the skin the window was made for.
+  bool fitWindowToSkin(int width, int height);
+  // The next waiting message goes up when none is shown; a closed panel comes down.
+  void showNextMessage();
+  void takeDownMessage();
   bool onEditorThread() const { return std::this_thread::get_id() == editorThread.load(); }
 
   int32_t redrawQueue[kRedrawQueueSize] = {};
@@ -135,12 +169,29 @@ class xmlGuiEditor : public AEffGUIEditor, public VSTGUI::CControlListener, publ
   int32_t redrawWrite = 0;
   GrowableArray<VSTGUI::CView*> lockedViews;
 
+  // The skin the host's window was made for (read at construction, or fitted at an open), and
+  // the one a full build is kept to when the host refused to resize (empty: the setting's).
+  char windowSkin[kMaxPath] = {};
+  char keptSkin[kMaxPath] = {};
+  // The chosen skin whose refused resize has been told to the user.
+  char refusedSkin[kMaxPath] = {};
+
  private:
+  // The scale the window was made for (read at construction): the frame is built at it.
+  int scale = 1;
+  int openScale = 1;     // read at the last open (or construction)
+  int refusedScale = 0;  // the scale the user was last told the host could not take
 
   // The thread that constructed, opened or last idled the editor.
   std::atomic<std::thread::id> editorThread;
   // Parameter changes from other threads: bit i for parameter i, kRefreshAllBit for a program
   // change.
   std::atomic<uint64_t> foreignChanges{0};
+  std::vector<std::pair<std::string, std::string>> waitingMessages;
+  CMessagePanel* messagePanel = nullptr;  // owned by the frame
+  std::pair<std::string, std::string> shownMessage;
+  bool messageClosed = false;
+  // The name of the skin the last load read.
+  char loadedSkin[kMaxPath] = {};
   static constexpr uint64_t kRefreshAllBit = 1ull << 63;
 };

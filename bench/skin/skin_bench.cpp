@@ -2,6 +2,8 @@
 // it: opening (the full load of the document and its bitmaps, and the first draw of the frame), an
 // idle when nothing changed, and an idle after one parameter change from the host. The baseline is
 // a full redraw of the same frame, in the same run; each figure is also given as a ratio to it.
+// Every case runs at the editor's scale 1 and 2 (the argument; GDK_SCALE, no setting), so that
+// the cost of a HiDPI editor is the ratio of the /2 case to the /1 case.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,12 +31,14 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 // bound to parameters.
 class SixtyControlSkin {
  public:
-  SixtyControlSkin() {
+  explicit SixtyControlSkin(int scale) {
     char pattern[] = "/tmp/tm1-skin-bench-XXXXXX";
     root = mkdtemp(pattern);
     skin = root + "/Vantrel/TM1/Skins/skin";
     std::filesystem::create_directories(skin);
     setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("GDK_SCALE", std::to_string(scale).c_str(), 1);
     write("bg.bmp", bmpBytes(640, 420, [](long x, long y) { return rgb(x % 256, y % 256, 60); }));
     write("strip.bmp",
           bmpBytes(32, 32 * 31, [](long x, long y) { return rgb(x * 8, (y / 32) * 8, 90); }));
@@ -98,7 +102,7 @@ void checkViews(benchmark::State& state, Editor& editor) {
 
 // Baseline: the whole frame drawn again (background and all 60 controls).
 void fullRedraw(benchmark::State& state) {
-  SixtyControlSkin skin;
+  SixtyControlSkin skin(static_cast<int>(state.range(0)));
   Editor editor;
   editor.open();
   checkViews(state, editor);
@@ -111,7 +115,7 @@ void fullRedraw(benchmark::State& state) {
 
 // The full load of the document and its bitmaps, the frame and its controls, the first draw.
 void openAndFirstDraw(benchmark::State& state) {
-  SixtyControlSkin skin;
+  SixtyControlSkin skin(static_cast<int>(state.range(0)));
   Editor editor;
   for (auto _ : state) {
     editor.open();
@@ -124,7 +128,7 @@ void openAndFirstDraw(benchmark::State& state) {
 }
 
 void idleNothingChanged(benchmark::State& state) {
-  SixtyControlSkin skin;
+  SixtyControlSkin skin(static_cast<int>(state.range(0)));
   Editor editor;
   editor.open();
   checkViews(state, editor);
@@ -136,7 +140,7 @@ void idleNothingChanged(benchmark::State& state) {
 // One host change of the Dry/Wet parameter (shown by two knobs, two sliders, an on/off button and
 // two linked displays), then the idle that draws it.
 void idleAfterHostChange(benchmark::State& state) {
-  SixtyControlSkin skin;
+  SixtyControlSkin skin(static_cast<int>(state.range(0)));
   Editor editor;
   editor.open();
   checkViews(state, editor);
@@ -155,8 +159,8 @@ void idleAfterHostChange(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(fullRedraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(openAndFirstDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(idleNothingChanged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(idleAfterHostChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(openAndFirstDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleNothingChanged)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleAfterHostChange)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

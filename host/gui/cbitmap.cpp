@@ -60,12 +60,13 @@ void CBitmap::blit(CDrawContext* pContext, const CRect& rect, const CPoint& offs
   if (!pContext || pixels.empty()) return;
   PlatformSurface* dst = pContext->getSurface();
   if (!dst) return;
-  // The destination in surface pixels, cut to the picture's part that starts at offset.
-  CRect dest(rect);
-  const CPoint cOff = pContext->getOffset();
-  dest.offset(cOff.h, cOff.v);
-  if (dest.width() > width - offset.h) dest.setWidth(width - offset.h);
-  if (dest.height() > height - offset.v) dest.setHeight(height - offset.v);
+  // The destination in surface pixels, cut to the picture's part that starts at offset; at scale
+  // 2 every picture pixel covers a block of 2 x 2.
+  CRect cut(rect);
+  if (cut.width() > width - offset.h) cut.setWidth(width - offset.h);
+  if (cut.height() > height - offset.v) cut.setHeight(height - offset.v);
+  const CRect dest = pContext->toSurface(cut);
+  const int pixelScale = pContext->getScale();
   CRect area(dest);
   area.bound(pContext->surfaceClip());
   if (area.isEmpty()) return;
@@ -73,12 +74,12 @@ void CBitmap::blit(CDrawContext* pContext, const CRect& rect, const CPoint& offs
   uint32_t* d = dst->pixels();
   const int stride = dst->stride();
   for (CCoord y = area.top; y < area.bottom; y++) {
-    const CCoord sy = y - dest.top + offset.v;
+    const CCoord sy = (y - dest.top) / pixelScale + offset.v;
     if (sy < 0 || sy >= height) continue;
     const uint32_t* srow = pixels.data() + static_cast<size_t>(sy) * width;
     uint32_t* drow = d + y * stride;
     for (CCoord x = area.left; x < area.right; x++) {
-      const CCoord sx = x - dest.left + offset.h;
+      const CCoord sx = (x - dest.left) / pixelScale + offset.h;
       if (sx < 0 || sx >= width) continue;
       const uint32_t s = srow[sx];
       if (kind == kKeyed && s == key) continue;

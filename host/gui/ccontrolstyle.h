@@ -54,15 +54,14 @@ inline void copyUnderlay(CDrawContext* pContext, const CRect& rect, COffscreenCo
   PlatformSurface* src = pContext->getSurface();
   PlatformSurface* dst = offscreen->getSurface();
   if (!src || !dst) return;
-  CRect r(rect);
-  const CPoint off = pContext->getOffset();
-  r.offset(off.h, off.v);
+  // In surface pixels: the offscreen has the frame's scale, as the context does.
+  const CRect r = pContext->toSurface(rect);
   const uint32_t* s = src->pixels();
   uint32_t* d = dst->pixels();
-  for (CCoord y = 0; y < offscreen->getHeight(); y++) {
+  for (CCoord y = 0; y < dst->height(); y++) {
     const CCoord sy = r.top + y;
     if (sy < 0 || sy >= src->height()) continue;
-    for (CCoord x = 0; x < offscreen->getWidth(); x++) {
+    for (CCoord x = 0; x < dst->width(); x++) {
       const CCoord sx = r.left + x;
       if (sx < 0 || sx >= src->width()) continue;
       d[y * dst->stride() + x] = s[sy * src->stride() + sx];

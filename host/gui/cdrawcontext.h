@@ -10,6 +10,12 @@
 // - Every operation adds the context's offset to its coordinates and is clipped to the clip
 //   rectangle and the surface.
 // Text is drawn by the backend in exactly the font colour, clipped to its rectangle.
+//
+// Scale. A context of scale 2 (a HiDPI editor) has a surface twice its size in each direction;
+// every coordinate is multiplied by the scale on its way to the surface: a pixel becomes a 2 x 2
+// block, a line of width w is drawn 2w wide along a line between the doubled points, text at
+// twice the font size (crisp, not enlarged), bitmaps pixel-doubled. Views keep working in their
+// own coordinates; only code that touches the surface's pixels sees the scale.
 #pragma once
 
 #include <cstdint>
@@ -130,6 +136,18 @@ class CDrawContext {
 
   CFrame* getFrame() const { return frame; }
   PlatformSurface* getSurface() const { return surface; }
+  // Surface pixels per coordinate unit: 1, or 2 for a HiDPI frame.
+  int getScale() const { return scale; }
+  void setScale(int newScale);
+  // A rectangle of this context's coordinates in surface pixels (offset added, scaled).
+  CRect toSurface(const CRect& rect) const;
+  // Drawing at the surface's own resolution, for views that place their pixels more finely
+  // than their coordinates at scale 2: points are surface pixels from the context's origin (its
+  // offset, scaled), and each pixel drawn is a block of scale x scale with its top-left there,
+  // so that the drawing is as thick as at scale 1. The line joins the points as polyLine does,
+  // in the frame colour.
+  void polyLineFine(const CPoint* points, long numberOfPoints);
+  void drawPointFine(const CPoint& point, CColor color);
   // The surface area touched by drawing since the last call, which then starts afresh.
   CRect takeTouchedArea();
 
@@ -139,6 +157,7 @@ class CDrawContext {
 
  protected:
   void plot(CCoord x, CCoord y, uint32_t pixel);  // surface coordinates, clipped
+  // Surface coordinates of a point's pixel (its block's top-left corner at scale 2).
   void drawLineSurface(CCoord x0, CCoord y0, CCoord x1, CCoord y1, uint32_t pixel);
   void fillSurface(CRect area, uint32_t pixel);
 
@@ -157,6 +176,7 @@ class CDrawContext {
   CCoord lineWidth = 1;
   CLineStyle lineStyle = kLineSolid;
   CDrawMode drawMode = kCopyMode;
+  int scale = 1;
 
  private:
   CDrawContext(const CDrawContext&) = delete;
@@ -166,7 +186,7 @@ class CDrawContext {
 // A picture of its own size that views draw into and then copy onto the screen.
 class COffscreenContext : public CDrawContext {
  public:
-  // A picture of width x height for frame, filled with backgroundColor.
+  // A picture of width x height for frame, filled with backgroundColor; of the frame's scale.
   COffscreenContext(CFrame* frame, long width, long height,
                     const CColor backgroundColor = kBlackCColor);
   ~COffscreenContext() override;

@@ -23,6 +23,9 @@ class VSTGUIEditorInterface {
   virtual void doIdleStuff() {}
   // kCircularMode, kRelativCircularMode or kLinearMode.
   virtual long getKnobMode() const { return kCircularMode; }
+  // A key went down or up in the frame's window (character lower case, the virtual key, the
+  // modifier bits as the plug-in interface has them); true when the editor took it.
+  virtual bool onFrameKey(bool down, int character, int virtualKey, int modifiers) { return false; }
   // The frame the editor shows, or null.
   virtual CFrame* getFrame() const { return nullptr; }
 };

@@ -7,13 +7,14 @@
 
 namespace VSTGUI {
 
-CFrame::CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor)
-    : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor) {
+CFrame::CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor, int scale)
+    : CView(size), pSystemWindow(pSystemWindow), pEditor(pEditor), scale(scale == 2 ? 2 : 1) {
   pParentFrame = this;
-  const int w = static_cast<int>(std::max<CCoord>(size.width(), 1));
-  const int h = static_cast<int>(std::max<CCoord>(size.height(), 1));
+  const int w = static_cast<int>(std::max<CCoord>(size.width(), 1)) * this->scale;
+  const int h = static_cast<int>(std::max<CCoord>(size.height(), 1)) * this->scale;
   backSurface = createPlatformSurface(w, h);
   backContext = new CDrawContext(this, backSurface);
+  backContext->setScale(this->scale);
   if (pSystemWindow && backSurface) window = createPlatformWindow(pSystemWindow, w, h);
 }
 
@@ -207,8 +208,15 @@ void CFrame::windowExposed(const CRect& area) {
   if (window && backSurface) window->present(backSurface, area);
 }
 
+// A window position in the frame's coordinates: halved (rounding down) at scale 2.
+CPoint CFrame::fromWindow(const CPoint& where) const {
+  if (scale == 1) return where;
+  auto down = [this](CCoord c) { return c >= 0 ? c / scale : -((-c + scale - 1) / scale); };
+  return CPoint(down(where.h), down(where.v));
+}
+
 void CFrame::windowMouseDown(const CPoint& where, long buttons) {
-  CPoint p(where);
+  CPoint p = fromWindow(where);
   mouse(backContext, p, buttons);
 }
 
@@ -253,10 +261,21 @@ bool CFrame::onWheel(CDrawContext* pContext, const CPoint& where, float distance
   return false;
 }
 
-void CFrame::windowWheel(const CPoint& where, float distance) { onWheel(backContext, where, distance); }
+void CFrame::windowWheel(const CPoint& where, float distance) {
+  onWheel(backContext, fromWindow(where), distance);
+}
+
+// Keys go to the editor, as the host's effEditKeyDown and effEditKeyUp do.
+void CFrame::windowKey(bool down, int character, int virtualKey, int modifiers) {
+  if (pEditor) pEditor->onFrameKey(down, character, virtualKey, modifiers);
+}
 
 bool CFrame::getCurrentLocation(CPoint& where) {
-  if (window) return window->mouseLocation(where);
+  if (window) {
+    const bool known = window->mouseLocation(where);
+    where = fromWindow(where);
+    return known;
+  }
   if (input) {
     where = input->getLocation();
     return true;

@@ -18,11 +18,14 @@ class CFrame : public CView, private PlatformWindowEvents {
  public:
   // A frame of size (its left and top give its place in the parent window). pSystemWindow is the
   // host's window (null: no window), pEditor the editor that owns the frame (may be null).
-  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
+  // scale 2 makes a HiDPI frame: its back buffer and window are twice its size in each direction
+  // (see CDrawContext), and window positions are halved before views see them.
+  CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor, int scale = 1);
   // Tells every view it is removed, drops them (deleting those that nobody else holds) and
   // closes the window.
   ~CFrame() override;
 
+  int getScale() const { return scale; }
   // Whether the frame's window exists (always false without a parent window).
   bool isOpen() const { return window != nullptr; }
   // The host's window handed at creation.
@@ -69,6 +72,8 @@ class CFrame : public CView, private PlatformWindowEvents {
   // The idle work inside a mouse loop: the input source advances, the host gets its idle call,
   // the window stays drawn (exposures and changes are shown).
   void doIdleStuff();
+  // True while a view tracks the mouse in a loop of its own (from the press to the release).
+  bool isTrackingMouse() const { return inMouse; }
 
   // Draws everything at once: background, then every view in order (the modal view last), each
   // marked dirty first.
@@ -101,7 +106,9 @@ class CFrame : public CView, private PlatformWindowEvents {
   void windowExposed(const CRect& area) override;
   void windowMouseDown(const CPoint& where, long buttons) override;
   void windowWheel(const CPoint& where, float distance) override;
+  void windowKey(bool down, int character, int virtualKey, int modifiers) override;
   void present();
+  CPoint fromWindow(const CPoint& where) const;
   void drawBackground(const CRect& area);
 
   void* pSystemWindow;
@@ -114,6 +121,7 @@ class CFrame : public CView, private PlatformWindowEvents {
   CDrawContext* backContext = nullptr;
   PlatformWindow* window = nullptr;
   bool needsFullDraw = true;
+  int scale = 1;
   bool inIdle = false;
   bool inMouse = false;
 };

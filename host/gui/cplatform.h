@@ -56,6 +56,10 @@ class PlatformWindowEvents {
   virtual void windowMouseDown(const CPoint& where, long buttons) = 0;
   // The wheel turned by distance steps (positive: away from the user) with the pointer at where.
   virtual void windowWheel(const CPoint& where, float distance) {}
+  // A key went down or up while the window had the keyboard focus: the character (lower case,
+  // 0 for a key without one), the plug-in interface's virtual key and modifier bits (Shift 1,
+  // Alternate 2, Control 8).
+  virtual void windowKey(bool down, int character, int virtualKey, int modifiers) {}
 };
 
 // The frame's own window, a child of the host's window.

@@ -18,6 +18,17 @@ class EditorWindow {
   // when the window system cannot fake input (no XTest extension).
   virtual bool movePointer(int x, int y) = 0;
   virtual bool setButton(bool down) = 0;
+  // Gives the keyboard focus to the plug-in's window inside this one and types character (a
+  // lower-case letter or a digit) with the modifiers held (Shift 1, Alternate 2, Control 8).
+  // False when the window system cannot fake input.
+  virtual bool typeKey(int character, int modifiers) = 0;
+  // Holds or lets go of a modifier key (the left Shift or Control key). False when the window
+  // system cannot fake input.
+  enum Modifier { kShiftKey, kControlKey };
+  virtual bool setModifier(Modifier key, bool down) = 0;
+  // Gives the window a new inside size, as a host does when its plug-in asks for another size.
+  // False when the window cannot take it.
+  virtual bool resize(int width, int height) = 0;
   // Writes what the window shows as PNG; false with error set when it cannot.
   virtual bool writePng(const std::string& path, std::string& error) = 0;
 };

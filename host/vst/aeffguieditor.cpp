@@ -55,6 +55,12 @@ bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
   return target && target->onKeyUp(keyCode) != -1;
 }
 
+bool AEffGUIEditor::onFrameKey(bool down, int character, int virtualKey, int modifiers) {
+  VstKeyCode key{character, static_cast<unsigned char>(virtualKey),
+                 static_cast<unsigned char>(modifiers)};
+  return down ? onKeyDown(key) : onKeyUp(key);
+}
+
 bool AEffGUIEditor::onWheel(float distance) {
   if (!frame) return false;
   VSTGUI::CPoint where;

@@ -31,6 +31,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   void draw(ERect* pRect) override;
   bool onKeyDown(VstKeyCode& keyCode) override;
   bool onKeyUp(VstKeyCode& keyCode) override;
+  // A key in the frame's window goes the way of the host's key calls.
+  bool onFrameKey(bool down, int character, int virtualKey, int modifiers) override;
   // A wheel turn of distance steps goes to the view under the mouse; true when one took it.
   virtual bool onWheel(float distance);
 

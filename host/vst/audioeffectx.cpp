@@ -69,4 +69,8 @@ bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height) {
   return callHost(audioMasterSizeWindow, width, height) != 0;
 }
 
+bool AudioEffectX::canHostDo(const char* text) {
+  return text && callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)) == 1;
+}
+
 bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }

@@ -61,6 +61,9 @@ class AudioEffectX : public AudioEffect {
   virtual bool needIdle();
   virtual bool beginEdit(VstInt32 index);
   virtual bool endEdit(VstInt32 index);
+  // Asks the host to resize the editor's window; true when it did.
   virtual bool sizeWindow(VstInt32 width, VstInt32 height);
+  // Whether the host says it can do text (audioMasterCanDo answering 1).
+  virtual bool canHostDo(const char* text);
   virtual bool updateDisplay();
 };

@@ -4,27 +4,14 @@
 #include <cstdlib>
 
 #include "tests/render/snapshot_test_support.h"
-#include "tools/host/fx_bank_file.h"
-#include "tools/host/plugin_host.h"
 
 namespace {
 
 const std::string kEditorPlugin = TM1_EDITOR_PLUGIN;
 const std::string kEffectPlugin = TM1_EFFECT_PLUGIN;
 
-// The parameters a bank file holds, read back through the plug-in itself.
 std::vector<float> bankParameters(const std::string& bankPath) {
-  std::vector<float> values;
-  fxbank::BankFile bank;
-  std::string error;
-  PluginHost host;
-  if (!fxbank::readBankFile(bankPath, bank, error) || !host.load(kEffectPlugin) ||
-      !fxbank::applyBank(host, bank, error)) {
-    ADD_FAILURE() << bankPath << ": " << error << host.error();
-    return values;
-  }
-  for (VstInt32 i = 0; i < host.effect()->numParams; i++) values.push_back(host.getParameter(i));
-  return values;
+  return bankParametersOf(kEffectPlugin, bankPath);
 }
 
 bool rowHasHandle(const Picture& p, int x0, int x1, int y) {

@@ -142,6 +142,12 @@ TEST_F(SnapshotTest, ErrorsGiveOneLineAndAFailingStatus) {
        "need --snapshot"},
       {"bad point", {"--plugin", kEditorPlugin, "--snapshot", "x.png", "--drag", "1,2:3"}, {},
        "is not X1,Y1:X2,Y2"},
+      {"bad keys", {"--plugin", kEditorPlugin, "--snapshot", "x.png", "--drag", "1,2:3,4:alt"},
+       {}, "is not shift, ctrl or shift+ctrl"},
+      {"bad wait", {"--plugin", kEditorPlugin, "--snapshot", "x.png", "--wait", "-1"}, {},
+       "is not a count"},
+      {"fixed window without a snapshot", {"--plugin", kEditorPlugin, "--fixed-window"}, {},
+       "need --snapshot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

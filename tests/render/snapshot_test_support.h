@@ -12,6 +12,8 @@
 
 #include "base/bmp_file.h"
 #include "tests/render/render_test_support.h"
+#include "tools/host/fx_bank_file.h"
+#include "tools/host/plugin_host.h"
 
 namespace {
 
@@ -36,6 +38,29 @@ inline Picture readPng(const std::string& path) {
   }
   cairo_surface_destroy(s);
   return p;
+}
+
+// The parameters a bank file holds, read back through the plug-in itself.
+inline std::vector<float> bankParametersOf(const std::string& plugin, const std::string& bankPath) {
+  std::vector<float> values;
+  fxbank::BankFile bank;
+  std::string error;
+  PluginHost host;
+  if (!fxbank::readBankFile(bankPath, bank, error) || !host.load(plugin) ||
+      !fxbank::applyBank(host, bank, error)) {
+    ADD_FAILURE() << bankPath << ": " << error << host.error();
+    return values;
+  }
+  for (VstInt32 i = 0; i < host.effect()->numParams; i++) values.push_back(host.getParameter(i));
+  return values;
+}
+
+// The pixels of two pictures that differ inside the rectangle [x0, x1) x [y0, y1).
+inline long differingPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+  long count = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) count += a.at(x, y) != b.at(x, y);
+  return count;
 }
 
 class SnapshotTest : public RenderRunTest {

@@ -44,3 +44,59 @@ TEST(EffectEditor, ParametersAndProgramsReachTheSkin) {
   e->setParameter(e, 1, 0.2f);  // closed: nothing to update
   e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
 }
+
+// The editor's scale (the setting "scale"): the window at construction is the skin's size times
+// it; a scale chosen later is asked of the host at the next open, and kept out when the host
+// cannot resize (the user is told once).
+TEST(EffectEditor, TheScaleAtConstructionAndAtEveryOpen) {
+  SkinRig r;
+  ScopedEnv noGdkScale("GDK_SCALE", "");
+  r.writeBmp("bg.bmp", 300, 120, rgb(5, 5, 5));
+  r.writeSkin("<background filename=\"bg.bmp\"/><knob x=\"10\" y=\"10\" w=\"20\" h=\"20\" id=\"1\"/>");
+  struct ScaleSetting {
+    ~ScaleSetting() { writeSettingText("scale", ""); }  // the Windows registry outlives the rig
+  } resetAfter;
+  ASSERT_TRUE(writeSettingText("scale", "2"));
+  hostResizes() = false;
+  std::unique_ptr<VstXSynth> effect(newTidemill1(&recordingHost));
+  AEffect* e = effect->getAeffect();
+  auto size = [&] {
+    ERect* rect = nullptr;
+    e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0);
+    return rect ? std::pair<int, int>(rect->right - rect->left, rect->bottom - rect->top)
+                : std::pair<int, int>(0, 0);
+  };
+  auto frameScale = [&] {
+    CFrame* frame = dynamic_cast<xmlGuiEditor*>(effect->getEditor())->getFrame();
+    return frame ? frame->getScale() : 0;
+  };
+  EXPECT_EQ(size(), std::make_pair(600, 240));
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(frameScale(), 2);
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+
+  // Scale 1 chosen; the host cannot resize: the window and its scale stay.
+  ASSERT_TRUE(writeSettingText("scale", "1"));
+  messages().clear();
+  for (int open = 0; open < 2; open++) {
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+    EXPECT_EQ(frameScale(), 2);
+    EXPECT_EQ(size(), std::make_pair(600, 240));
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+  }
+  long told = 0;
+  for (const std::string& m : messageTexts()) told += m.rfind("Editor scale:", 0) == 0;
+  EXPECT_EQ(told, 1);
+
+  // A host that resizes: the window follows the scale.
+  hostResizes() = true;
+  hostCalls().clear();
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(frameScale(), 1);
+  EXPECT_EQ(size(), std::make_pair(300, 120));
+  bool asked = false;
+  for (const HostCall& c : hostCalls()) asked |= c.opcode == audioMasterSizeWindow && c.index == 300;
+  EXPECT_TRUE(asked);
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+  hostResizes() = false;
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "controls/cdisplay.h"
@@ -298,6 +300,48 @@ TEST(SkinDocument, IdleRefreshesLinkedAndHoverDisplays) {
   r.input.add(0, CPoint(150, 80));  // over nothing
   r.idle();
   EXPECT_STREQ(hover->getText(), "");
+}
+
+// Hosts answer the audioMasterIdle of a mouse loop with the editor's idle. That idle only draws:
+// a change from another thread and the hover display wait until the button is released.
+TEST(SkinDocument, AnIdleInsideAMouseLoopOnlyDraws) {
+  SkinRig r;
+  r.build(
+      "<knob x=\"0\" y=\"0\" w=\"20\" h=\"20\" id=\"1\"/>"
+      "<knob x=\"40\" y=\"0\" w=\"20\" h=\"20\" id=\"2\"/>"
+      "<anydisp x=\"100\" y=\"30\" w=\"60\" h=\"10\"/>");
+  CControl* other = r.view<CControl>(1);
+  CDisplay* hover = r.view<CDisplay>(2);
+  r.input.add(0, CPoint(150, 80));  // over nothing
+  r.idle();
+  ASSERT_STREQ(hover->getText(), "");
+
+  struct HostIdle : CScriptedInput {
+    std::function<void()> idle;
+    void advance() override {
+      CScriptedInput::advance();
+      if (idle) idle();
+    }
+  } input;
+  int idles = 0;
+  input.idle = [&] {
+    r.idle();
+    idles++;
+    EXPECT_FLOAT_EQ(other->getValue(), 0.f);
+    EXPECT_STREQ(hover->getText(), "");
+  };
+  for (int i = 0; i < 3; i++) input.add(kLButton, CPoint(5, 5 - i));
+  input.add(0, CPoint(5, 2));
+  r.frame->setInputSource(&input);
+  std::thread([&] { r.effect->setParameter(2, 0.6f); }).join();
+  CPoint press(5, 5);
+  r.frame->mouse(r.frame->getBackBuffer(), press, kLButton);
+  EXPECT_GE(idles, 3);
+
+  input.idle = nullptr;
+  r.idle();  // released: the change and the hover display arrive
+  EXPECT_FLOAT_EQ(other->getValue(), 0.6f);
+  EXPECT_EQ(std::string(hover->getText()).rfind("v=", 0), 0u) << hover->getText();
 }
 
 TEST(SkinDocument, ChangesFromAnotherThreadWaitForIdle) {

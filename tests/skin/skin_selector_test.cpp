@@ -80,11 +80,14 @@ TEST(SkinSelector, ListsTheFoldersThatHoldASkin) {
   ASSERT_NE(selector, nullptr);
   EXPECT_EQ(selector->getTag(), 999);
   EXPECT_EQ(entries(selector), shown);
-  EXPECT_FLOAT_EQ(selector->getValue(), 0.f);
+  // The menu starts at the skin in use, wherever the listing put it.
+  const long inUse = std::find(names.begin(), names.end(), "skin") - names.begin();
+  EXPECT_FLOAT_EQ(selector->getValue(), static_cast<float>(inUse));
 }
 
-// The choice is stored at once and says so, but only the next open builds it; the host keeps the
-// size of the skin read when the editor was made.
+// The choice is stored at once (the bare name) and says so, but only the next open builds it: in
+// a host that resizes its window to the new skin, else (the window keeps the size of the skin it
+// was made for) the old skin is built again and the user is told why.
 TEST(SkinSelector, AChoiceTakesEffectAtTheNextOpen) {
   SkinRig r;
   writeSkinOfWidth(r, "skin", 100);
@@ -103,18 +106,36 @@ TEST(SkinSelector, AChoiceTakesEffectAtTheNextOpen) {
             std::vector<std::string>({std::string("SKIN SELECTED!: ") + kSelected}));
   EXPECT_EQ(r.rememberedSkin(), "Night");
 #if !defined(_WIN32)
-  EXPECT_EQ(std::filesystem::file_size(r.root + "/config/Vantrel/Tidemill1/skin"), 260u);
+  EXPECT_EQ(std::filesystem::file_size(r.root + "/config/Vantrel/Tidemill1/skin"), 5u);
 #endif
   EXPECT_FLOAT_EQ(selector->getValue(), static_cast<float>(night));  // keeps showing the choice
   EXPECT_EQ(builtWidth(r), 100);                                     // nothing rebuilt yet
 
+  // A host that cannot resize: the window's own skin, and a word why (once).
+  ERect* rect = nullptr;
+  for (int pass = 0; pass < 2; pass++) {
+    messages().clear();
+    r.editor->close();
+    ASSERT_TRUE(r.editor->open(nullptr));
+    EXPECT_EQ(builtWidth(r), 100);
+    r.editor->getRect(&rect);
+    EXPECT_EQ(rect->right, 100);
+    EXPECT_EQ(skinNames(r.editor), names);  // listed afresh, once
+    EXPECT_EQ(messages().size(), pass == 0 ? 1u : 0u);
+    if (pass == 0 && !messages().empty()) {
+      EXPECT_EQ(messages()[0].caption, "Skin size");
+    }
+  }
+
+  // A host that resizes: the chosen skin, and the new size reported.
+  hostResizes() = true;
   r.editor->close();
   ASSERT_TRUE(r.editor->open(nullptr));
+  hostResizes() = false;
   EXPECT_EQ(builtWidth(r), 130);
-  ERect* rect = nullptr;
   r.editor->getRect(&rect);
-  EXPECT_EQ(rect->right, 100);
-  EXPECT_EQ(skinNames(r.editor), names);  // listed afresh, once
+  EXPECT_EQ(rect->right, 130);
+  EXPECT_EQ(skinNames(r.editor), names);
 
   // A value past the entries chooses nothing.
   r.frame = r.editor->getFrame();

@@ -54,9 +54,17 @@ inline std::vector<HostCall>& hostCalls() {
   static std::vector<HostCall> calls;
   return calls;
 }
-inline VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+// Whether the recording host resizes its window when the editor asks (by default it cannot).
+inline bool& hostResizes() {
+  static bool resizes = false;
+  return resizes;
+}
+inline VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr,
                                float opt) {
   hostCalls().push_back(HostCall{opcode, index, opt});
+  if (opcode == audioMasterCanDo && ptr && std::string(static_cast<const char*>(ptr)) == "sizeWindow")
+    return hostResizes() ? 1 : 0;
+  if (opcode == audioMasterSizeWindow) return hostResizes() ? 1 : 0;
   return opcode == audioMasterVersion ? 2300 : 0;
 }
 inline std::vector<HostCall> automations() {

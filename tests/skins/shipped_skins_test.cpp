@@ -22,7 +22,11 @@ using namespace VSTGUI;
 
 namespace {
 
-VstIntPtr host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+// A host that resizes its window when the editor asks, as Ardour and Qtractor do.
+VstIntPtr host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+  if (opcode == audioMasterCanDo)
+    return ptr && std::string(static_cast<const char*>(ptr)) == "sizeWindow" ? 1 : 0;
+  if (opcode == audioMasterSizeWindow) return 1;
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
@@ -55,7 +59,9 @@ class ShippedSkin {
     dispatch(effEditClose);
     fx.reset();
   }
-  void dispatch(VstInt32 opcode) { fx->getAeffect()->dispatcher(fx->getAeffect(), opcode, 0, 0, nullptr, 0); }
+  void dispatch(VstInt32 opcode, void* ptr = nullptr) {
+    fx->getAeffect()->dispatcher(fx->getAeffect(), opcode, 0, 0, ptr, 0);
+  }
   myEditor* editor() { return static_cast<myEditor*>(fx->getEditor()); }
   std::string display(VstInt32 index) {
     char text[64] = {0};
@@ -256,6 +262,11 @@ TEST(DefaultSkin, ItsSelectorOffersTheCompactSkinForTheNextOpen) {
   CFrame* frame = s.editor()->getFrame();
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(rectOf(frame).width(), 640);  // the compact skin's background
+  ERect* rect = nullptr;
+  s.dispatch(effEditGetRect, &rect);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->right - rect->left, 640);  // and the window the host was asked for
+  EXPECT_EQ(rect->bottom - rect->top, 366);
   EXPECT_EQ(skintest::messageTexts(), std::vector<std::string>{});
   frame->draw();
   EXPECT_TRUE(frame->writePng((outputFolder() + "/shipped-skin-chosen-compact.png").c_str()));

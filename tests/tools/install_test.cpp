@@ -19,6 +19,24 @@ std::vector<std::string> entriesBelow(const std::string& folder) {
   return entries;
 }
 
+// Every file of the LV2 bundle the build made, as paths relative to it.
+std::vector<std::string> builtBundleFiles() {
+  std::vector<std::string> files;
+  for (const std::string& entry : entriesBelow(buildDir() + "/lv2/Tidemill1.lv2"))
+    if (std::filesystem::is_regular_file(buildDir() + "/lv2/Tidemill1.lv2/" + entry))
+      files.push_back(entry);
+  return files;
+}
+
+// True when every file of the built bundle is in folder with the same bytes.
+void expectBundle(const std::string& folder) {
+  const std::vector<std::string> files = builtBundleFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files)
+    EXPECT_EQ(readFile(folder + "/" + file), readFile(buildDir() + "/lv2/Tidemill1.lv2/" + file))
+        << file;
+}
+
 // Every file of the shipped skins, as Skins/<skin>/<file>, and the wizard files by name.
 std::vector<std::string> shippedDataFiles() {
   std::vector<std::string> files;
@@ -51,7 +69,8 @@ class Install : public ToolRunTest {
                {{"HOME", home},
                 {"TM1_BUILD_DIR", buildDir()},
                 {"TM1_NO_BUILD", "1"},
-                {"TM1_VST_DIR", ""}});
+                {"TM1_VST_DIR", ""},
+                {"TM1_LV2_DIR", ""}});
   }
   // The program names the plug-in reports with no machine-wide data folder to be found.
   RunResult info(const std::string& module, const std::string& dataDirs) {
@@ -79,6 +98,7 @@ TEST_F(Install, IntoAHomeAndOutAgainLeavesItAsItWas) {
     EXPECT_EQ(readFile(folder + "/Tidemill1.so"), readFile(pluginModule()));
     EXPECT_EQ(readFile(folder + "/TM1/Presets/default.fxb"), readFile(builtDefaultBank()));
     expectShippedData(folder + "/Skins", folder);
+    expectBundle(home + "/.lv2/Tidemill1.lv2");
 
     // The editor reads its skin as the plug-in is made: not a single message.
     const RunResult shown = info(folder + "/Tidemill1.so", emptyData);
@@ -142,6 +162,7 @@ TEST_F(Install, APrefixInstallIsFoundThroughTheDataFolders) {
             readFile(builtDefaultBank()));
   // The skins with the data, the wizard files beside the module, where the plug-in reads them.
   expectShippedData(prefix + "/share/Vantrel/TM1/Skins", prefix + "/lib/vst");
+  expectBundle(prefix + "/lib/lv2/Tidemill1.lv2");
 
   const RunResult shown =
       info(prefix + "/lib/vst/Tidemill1.so", makeFolder("elsewhere") + ":" + prefix + "/share");

@@ -144,6 +144,8 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       ++idleRequests;
       return 1;
     case audioMasterSizeWindow:
+      if (!canSizeWindow) return 0;
+      if (onSizeWindow && !onSizeWindow(index, static_cast<int>(value))) return 0;
       windowWidth = index;
       windowHeight = static_cast<int>(value);
       return 1;
@@ -167,6 +169,8 @@ VstIntPtr PluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case audioMasterGetVendorVersion:
       return 1000;
     case audioMasterCanDo:
+      if (ptr && !canSizeWindow && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0)
+        return 0;
       if (ptr)
         for (const char* feature : kHostCanDo)
           if (std::strcmp(static_cast<const char*>(ptr), feature) == 0) return 1;

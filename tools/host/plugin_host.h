@@ -45,9 +45,15 @@ class PluginHost {
   VstTimeInfo timeInfo{};  // returned for audioMasterGetTime
   bool answerTime = true;  // false: audioMasterGetTime returns null, as with no transport
   // Called for every audioMasterIdle. A toolkit makes that call on each pass of a mouse loop that
-  // runs inside the editor's idle call, so this is where a host moves its scripted input on while
-  // the editor waits for it. It must not call back into the editor.
+  // runs inside the editor's idle call (or a click's handling), so this is where a host moves its
+  // scripted input on while the editor waits for it, and where hosts such as Ardour and Qtractor
+  // run the editor's idle again.
   std::function<void()> onMasterIdle;
+  // Called for audioMasterSizeWindow (width, height); its result is the answer. Without it the
+  // request is recorded and granted. canSizeWindow false: the host says it cannot
+  // (audioMasterCanDo "sizeWindow" answers 0) and refuses every request.
+  std::function<bool(int, int)> onSizeWindow;
+  bool canSizeWindow = true;
 
   // What the plug-in told the host.
   std::vector<std::pair<VstInt32, float>> automations;  // audioMasterAutomate (index, value)

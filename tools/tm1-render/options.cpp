@@ -1,5 +1,6 @@
 #include "tools/tm1-render/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -68,18 +69,102 @@ bool numberIn(const std::string& name, const std::string& text, double& out, dou
   return true;
 }
 
+// The keys held through a drag: "shift", "ctrl" or "shift+ctrl" (either order).
+bool parseModifiers(const std::string& text, int& modifiers) {
+  modifiers = 0;
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::string key = rest, after;
+    if (split(rest, '+', key, after)) {
+      rest = after;
+      if (rest.empty()) return false;
+    } else {
+      rest.clear();
+    }
+    if (key == "shift")
+      modifiers |= PointerAction::kShift;
+    else if (key == "ctrl")
+      modifiers |= PointerAction::kControl;
+    else
+      return false;
+  }
+  return modifiers != 0;
+}
+
 bool pointerAction(const std::string& name, const std::string& text, Options& options,
                    std::string& error) {
   PointerAction action;
   action.drag = name == "--drag";
-  std::string first = text, second;
+  std::string first = text, second, keys;
   if (action.drag && !split(text, ':', first, second)) first.clear();
+  if (action.drag && split(std::string(second), ':', second, keys) &&
+      !parseModifiers(keys, action.modifiers)) {
+    error = "--drag: '" + keys + "' is not shift, ctrl or shift+ctrl";
+    return false;
+  }
   if (!parsePoint(first, action.x1, action.y1) ||
       (action.drag && !parsePoint(second, action.x2, action.y2))) {
-    error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2" : "X,Y") +
+    error = name + ": '" + text + "' is not " + (action.drag ? "X1,Y1:X2,Y2[:KEYS]" : "X,Y") +
             " in window pixels";
     return false;
   }
+  options.pointer.push_back(action);
+  return true;
+}
+
+// "ctrl+shift+z,ctrl+y": keys with modifiers (shift, alt, ctrl), a letter or digit each.
+bool parseKeys(const std::string& text, std::vector<KeyStroke>& keys) {
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::string one, after;
+    if (!split(rest, ',', one, after)) {
+      one = rest;
+      after.clear();
+    }
+    KeyStroke stroke;
+    for (std::string left = one; !left.empty();) {
+      std::string part, tail;
+      if (!split(left, '+', part, tail)) part = left;
+      left = tail;
+      if (part == "shift") stroke.modifiers |= 1;
+      else if (part == "alt") stroke.modifiers |= 2;
+      else if (part == "ctrl") stroke.modifiers |= 8;
+      else if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])) &&
+               tail.empty())
+        stroke.character = std::tolower(static_cast<unsigned char>(part[0]));
+      else return false;
+    }
+    if (!stroke.character) return false;
+    keys.push_back(stroke);
+    rest = after;
+  }
+  return !keys.empty();
+}
+
+bool keyAction(const std::string& name, const std::string& text, Options& options,
+               std::string& error) {
+  PointerAction action;
+  action.kind = name == "--key" ? PointerAction::key : PointerAction::hostKey;
+  if (!parseKeys(text, action.keys)) {
+    error = name + ": '" + text + "' is not keys like ctrl+z or ctrl+shift+z,ctrl+y";
+    return false;
+  }
+  options.pointer.push_back(action);
+  return true;
+}
+
+// The host's own steps of the editor script: --reopen, and --wait N idle calls.
+bool hostStep(const std::string& name, const std::string& text, Options& options,
+              std::string& error) {
+  PointerAction action;
+  action.kind = name == "--reopen" ? PointerAction::reopen : PointerAction::wait;
+  long idles = 0;
+  if (action.kind == PointerAction::wait &&
+      (!parseInt(text, idles) || idles < 0 || idles > 100000)) {
+    error = name + ": '" + text + "' is not a count from 0 to 100000";
+    return false;
+  }
+  action.idles = static_cast<int>(idles);
   options.pointer.push_back(action);
   return true;
 }
@@ -168,7 +253,9 @@ const OptionSpec kOptions[] = {
      "--snapshot", "FILE.png",
      "open the editor in a window of the size it reports, give it\n"
      "idle time at about 30 Hz, play the pointer input below, write\n"
-     "the window's pixels as PNG and close the editor",
+     "the window's pixels as PNG and close the editor; the editor's\n"
+     "audioMasterIdle calls are answered with its idle, from inside\n"
+     "its mouse loops, as Ardour and Qtractor do",
      [](S, S v, Options& o, std::string&) { return o.snapshot = v, true; }},
     {nullptr, "--idle", "N", "idle calls after opening and after the input (default 10)",
      [](S n, S v, Options& o, std::string& e) {
@@ -183,8 +270,24 @@ const OptionSpec kOptions[] = {
      }},
     {nullptr, "--click", "X,Y", "press and release the left button at X,Y; repeatable",
      pointerAction},
-    {nullptr, "--drag", "X1,Y1:X2,Y2", "press at X1,Y1, move to X2,Y2, release; repeatable",
+    {nullptr, "--drag", "X1,Y1:X2,Y2[:KEYS]",
+     "press at X1,Y1, move to X2,Y2, release; KEYS (shift,\n"
+     "ctrl or shift+ctrl) are held through the drag; repeatable",
      pointerAction},
+    {nullptr, "--key", "KEYS",
+     "type keys into the editor's window (XTest, keyboard focus on\n"
+     "it), e.g. ctrl+z or ctrl+shift+z,ctrl+y; repeatable, played\n"
+     "in order with the pointer input",
+     keyAction},
+    {nullptr, "--host-key", "KEYS", "the same keys through effEditKeyDown and effEditKeyUp",
+     keyAction},
+    {nullptr, "--reopen", nullptr, "close the editor and open it again at that point of the input",
+     hostStep},
+    {nullptr, "--wait", "N", "N idle calls at that point of the input", hostStep},
+    {nullptr, "--fixed-window", nullptr,
+     "refuse the editor's requests for another window size\n"
+     "(granted by default, the window resized)",
+     [](S, S, Options& o, std::string&) { return o.fixedWindow = true; }},
     {nullptr, "--snapshot-playing", nullptr,
      "play while the editor is open, as a host does: before every\n"
      "idle call, the blocks that bring the played audio to 33 ms\n"
@@ -369,9 +472,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "no plug-in given (--plugin PATH; see --help)";
     return false;
   }
-  if (options.snapshot.empty() &&
-      (options.idlesGiven || !options.pointer.empty() || options.snapshotPlaying)) {
-    error = "--idle, --click, --drag and --snapshot-playing need --snapshot";
+  if (options.snapshot.empty() && (options.idlesGiven || !options.pointer.empty() ||
+                                   options.snapshotPlaying || options.fixedWindow)) {
+    error = "--idle, --click, --drag, --key, --host-key, --reopen, --wait, --fixed-window and "
+            "--snapshot-playing need --snapshot";
     return false;
   }
   if (!options.inFile.empty() && options.signal != Signal::none) {

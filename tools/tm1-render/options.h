@@ -27,11 +27,28 @@ struct TimedChange {
 
 enum class Signal { none, tone, noise, dc };
 
-// A press of the left button at (x1, y1) of the editor window, released there (a click) or after
-// a move to (x2, y2) (a drag).
+// A key typed with modifiers held: the character (lower case) and the plug-in interface's
+// modifier bits (Shift 1, Alternate 2, Control 8).
+struct KeyStroke {
+  int character = 0;
+  int modifiers = 0;
+};
+
+// One step of the editor script, played in the order given: a press of the left button at
+// (x1, y1) of the editor window, released there (a click) or after a move to (x2, y2) (a drag,
+// with the modifier keys held from before the press to after the release); or the editor closed
+// and opened again (--reopen); or idles idle calls (--wait N); or keys typed into the editor's
+// window through XTest (--key) or handed to the plug-in with effEditKeyDown and effEditKeyUp
+// (--host-key).
 struct PointerAction {
+  enum Kind { pointer, reopen, wait, key, hostKey };
+  enum Modifier { kShift = 1, kControl = 2 };
+  Kind kind = pointer;
   bool drag = false;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int modifiers = 0;
+  int idles = 0;
+  std::vector<KeyStroke> keys;
 };
 
 struct Options {
@@ -50,6 +67,7 @@ struct Options {
   bool idlesGiven = false;
   std::vector<PointerAction> pointer;  // in the order given
   bool snapshotPlaying = false;        // audio processed while the editor idles
+  bool fixedWindow = false;            // audioMasterSizeWindow refused
 
   std::string inFile;
   Signal signal = Signal::none;

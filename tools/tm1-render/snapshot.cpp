@@ -46,8 +46,10 @@ class IdlePlayback {
 };
 
 // The editor's idle time and the scripted input. The script is pumped before every idle call and,
-// through the host's audioMasterIdle hook, from inside any mouse loop that the idle call runs;
-// the hook only moves the pointer and never calls the editor again.
+// through the host's audioMasterIdle hook, from inside any mouse loop that the idle call runs.
+// That hook also runs the editor's idle once more, from inside the loop, as Ardour and Qtractor
+// do (never nested deeper than that). The host's own steps of the script (reopen, wait) are
+// carried out from the idle loop.
 class EditorSession {
  public:
   EditorSession(PluginHost& host, EditorWindow& window, const std::vector<PointerAction>& actions,
@@ -57,7 +59,7 @@ class EditorSession {
         playback(playback),
         script(actions, kStepGap, kDragSteps),
         watchdog(kStuckLimit) {
-    host.onMasterIdle = [this] { pump(); };
+    host.onMasterIdle = [this] { masterIdle(); };
   }
   ~EditorSession() { host.onMasterIdle = nullptr; }
   EditorSession(const EditorSession&) = delete;
@@ -74,14 +76,46 @@ class EditorSession {
   void pump() {
     if (script.pump(window, PointerScript::Clock::now())) watchdog.feed();
   }
+  void masterIdle() {
+    pump();
+    if (insideIdle) return;
+    insideIdle = true;
+    host.dispatch(effEditIdle);
+    insideIdle = false;
+  }
   void idleOnce() {
     if (playback) playback->playIdlePeriod();
-    pump();
+    PointerScript::Step hostStep{PointerScript::Step::move};
+    if (script.pump(window, PointerScript::Clock::now(), true, &hostStep)) {
+      watchdog.feed();
+      if (hostStep.kind == PointerScript::Step::reopen) reopen();
+      if (hostStep.kind == PointerScript::Step::wait) idle(hostStep.x);
+      if (hostStep.kind == PointerScript::Step::hostKey) hostKey(hostStep.stroke);
+    }
     watchdog.enter();
+    insideIdle = true;
     host.dispatch(effEditIdle);
+    insideIdle = false;
     watchdog.leave();
     window.sync();
     std::this_thread::sleep_for(kIdlePeriod);
+  }
+  // effEditKeyDown and effEditKeyUp: index the character, value the virtual key (0), opt the
+  // modifier bits.
+  void hostKey(const KeyStroke& key) {
+    watchdog.enter();
+    host.dispatch(effEditKeyDown, key.character, 0, nullptr, static_cast<float>(key.modifiers));
+    host.dispatch(effEditKeyUp, key.character, 0, nullptr, static_cast<float>(key.modifiers));
+    watchdog.leave();
+  }
+  // As a host that destroys the editor's window content on close and builds it again on open.
+  void reopen() {
+    watchdog.enter();
+    host.dispatch(effEditClose);
+    window.sync();
+    host.dispatch(effEditOpen, 0, 0, window.nativeWindow());
+    watchdog.leave();
+    window.sync();
   }
 
   PluginHost& host;
@@ -89,6 +123,7 @@ class EditorSession {
   IdlePlayback* playback;  // null: the host is not playing
   PointerScript script;
   EditorWatchdog watchdog;
+  bool insideIdle = false;
 };
 
 }  // namespace
@@ -124,6 +159,11 @@ bool snapshotEditor(PluginHost& host, const Options& options, std::string& error
     player->start();
   }
 
+  // A host that can resize grants the editor's requests for another size (at an open, for a skin
+  // of another size); --fixed-window refuses them, as a host that cannot does.
+  host.canSizeWindow = !options.fixedWindow;
+  EditorWindow* shown = window.get();
+  host.onSizeWindow = [shown](int w, int h) { return shown->resize(w, h); };
   host.dispatch(effEditOpen, 0, 0, window->nativeWindow());
   bool written = false;
   {
@@ -137,6 +177,7 @@ bool snapshotEditor(PluginHost& host, const Options& options, std::string& error
   }
   // The editor goes before its window, as when a host closes it.
   host.dispatch(effEditClose);
+  host.onSizeWindow = nullptr;
   window->sync();
   if (player) player->stop();
   return written;

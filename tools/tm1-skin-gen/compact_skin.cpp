@@ -49,9 +49,11 @@ SkinMaker makeCompactSkin() {
   bg.fill(CRect(0, 0, kWidth, 34), t.panel);
   bg.fill(CRect(0, 33, kWidth, 34), t.panelEdge);
   logo(bg, t, CRect(12, 6, 160, 28), 17);
-  s.caption("VALUE", CRect(250, 7, 294, 27), kRightText);
-  s.field(CRect(300, 7, 420, 27));
-  s.element("anydisp", {{"x", "300"}, {"y", "7"}, {"w", "120"}, {"h", "20"}, {"font", "3"},
+  s.kick(2072, 174, 7, 46, 20, "UNDO", "undo.bmp");
+  s.kick(2073, 224, 7, 46, 20, "REDO", "redo.bmp");
+  s.caption("VALUE", CRect(272, 7, 310, 27), kRightText);
+  s.field(CRect(316, 7, 436, 27));
+  s.element("anydisp", {{"x", "316"}, {"y", "7"}, {"w", "120"}, {"h", "20"}, {"font", "3"},
                         {"halign", "1"}, {"transparent", "1"}, {"fontcolor", t.displayFontColor}});
   s.caption("SKIN", CRect(470, 7, 500, 27), kRightText);
   s.menu("skinselector", -1, CRect(506, 7, 628, 27), {});

@@ -48,12 +48,15 @@ SkinMaker makeDefaultSkin() {
   const Theme& t = s.theme();
   Canvas& bg = s.background();
 
-  // Header: the logo (which opens the about box), the value under the mouse and the skin menu.
+  // Header: the logo (which opens the about box), undo and redo, the value under the mouse and the
+  // skin menu.
   bg.fill(CRect(0, 0, kWidth, 48), mix(t.background, rgb(0, 0, 0), 0.35));
   bg.fill(CRect(0, 47, kWidth, 48), t.panelEdge);
   logo(bg, t, CRect(20, 8, 240, 40), 24);
   bg.text("PATTERN GATE", CRect(172, 8, 320, 40), TextStyle{kNormalFont, 11, kBoldFace, t.caption},
           kLeftText);
+  s.kick(2072, 348, 13, 64, 22, "UNDO", "undo.bmp");
+  s.kick(2073, 418, 13, 64, 22, "REDO", "redo.bmp");
   s.caption("VALUE", CRect(500, 13, 556, 35), kRightText);
   s.field(CRect(562, 13, 702, 35));
   s.element("anydisp", {{"x", "562"}, {"y", "13"}, {"w", "140"}, {"h", "22"}, {"font", "2"},

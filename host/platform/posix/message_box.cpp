@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<MessageSink> gSink{nullptr};
+thread_local MessageWindow* tWindow = nullptr;
 
 void writeToStandardError(const char* caption, const char* text) {
     // One fprintf call so that messages from two threads do not interleave within a line.
@@ -20,11 +21,18 @@ void showMessage(const char* caption, const char* text) {
     if (text == nullptr) text = "";
     MessageSink sink = gSink.load();
     if (sink != nullptr) {
-        sink(caption, text);
-    } else {
-        writeToStandardError(caption, text);
+        sink(caption, text);  // a sink takes the messages in place of every other output
+        return;
     }
+    writeToStandardError(caption, text);
+    if (tWindow != nullptr) tWindow->takeMessage(caption, text);
 }
+
+MessageWindowScope::MessageWindowScope(MessageWindow* window) : previous(tWindow) {
+    tWindow = window;
+}
+
+MessageWindowScope::~MessageWindowScope() { tWindow = previous; }
 
 MessageSink setMessageSink(MessageSink sink) {
     return gSink.exchange(sink);

@@ -1,4 +1,5 @@
-// Messages as modal Win32 message boxes without an owner window and with a single OK button.
+// Messages as modal Win32 message boxes with a single OK button, owned by the editor's window
+// while a MessageWindowScope names one (else without an owner).
 #include "host/platform/message_box.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 namespace {
 
 std::atomic<MessageSink> gSink{nullptr};
+thread_local MessageWindow* tWindow = nullptr;
 
 }  // namespace
 
@@ -21,10 +23,17 @@ void showMessage(const char* caption, const char* text) {
   }
   // Where no box can be shown (no desktop, as in a service or a headless session) the message
   // goes to standard error instead of being lost.
-  if (MessageBoxA(nullptr, text, caption, MB_OK) <= 0) {
+  HWND owner = tWindow ? static_cast<HWND>(tWindow->messageOwnerWindow()) : nullptr;
+  if (MessageBoxA(owner, text, caption, MB_OK) <= 0) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
   }
 }
 
 MessageSink setMessageSink(MessageSink sink) { return gSink.exchange(sink); }
+
+MessageWindowScope::MessageWindowScope(MessageWindow* window) : previous(tWindow) {
+  tWindow = window;
+}
+
+MessageWindowScope::~MessageWindowScope() { tWindow = previous; }

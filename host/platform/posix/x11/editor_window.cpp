@@ -4,7 +4,9 @@
 #include "host/platform/editor_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdint>
@@ -21,6 +23,17 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
   while (!((mask >> shift) & 1ul)) shift++;
   const unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
   return static_cast<unsigned>(value * 255ul / max);
+}
+
+// A fixed size, as a host gives an editor that does not resize by itself.
+void setFixedSize(Display* display, Window window, int width, int height) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = PMinSize | PMaxSize;
+  hints->min_width = hints->max_width = width;
+  hints->min_height = hints->max_height = height;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
 }
 
 class X11EditorWindow : public EditorWindow {
@@ -59,6 +72,54 @@ class X11EditorWindow : public EditorWindow {
     if (!xtest) return false;
     XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
     XSync(display, False);
+    return true;
+  }
+
+  bool typeKey(int character, int modifiers) override {
+    if (!xtest) return false;
+    // The plug-in's window (the first child) takes the keys, as when a host gives it the focus.
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window focus = window;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && count > 0)
+      focus = children[0];
+    if (children) XFree(children);
+    XSetInputFocus(display, focus, RevertToParent, CurrentTime);
+    const char name[2] = {static_cast<char>(character), 0};
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(name));
+    if (!key) return false;
+    const KeySym held[] = {XK_Shift_L, XK_Alt_L, XK_Control_L};
+    const int bits[] = {1, 2, 8};
+    for (int i = 0; i < 3; i++)
+      if (modifiers & bits[i])
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, held[i]), True, CurrentTime);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    for (int i = 2; i >= 0; i--)
+      if (modifiers & bits[i])
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, held[i]), False, CurrentTime);
+    XSync(display, False);
+    return true;
+  }
+
+  bool setModifier(Modifier key, bool down) override {
+    if (!xtest) return false;
+    const KeyCode code =
+        XKeysymToKeycode(display, key == kShiftKey ? XK_Shift_L : XK_Control_L);
+    if (!code) return false;
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+    return true;
+  }
+
+  bool resize(int newWidth, int newHeight) override {
+    if (newWidth <= 0 || newHeight <= 0 || newWidth > 16384 || newHeight > 16384) return false;
+    setFixedSize(display, window, newWidth, newHeight);
+    XResizeWindow(display, window, static_cast<unsigned>(newWidth),
+                  static_cast<unsigned>(newHeight));
+    XSync(display, False);
+    width = newWidth;
+    height = newHeight;
     return true;
   }
 
@@ -136,15 +197,7 @@ EditorWindow* openEditorWindow(int width, int height, const std::string& title,
                                       static_cast<unsigned>(width), static_cast<unsigned>(height),
                                       0, BlackPixel(display, screen), BlackPixel(display, screen));
   XStoreName(display, window, title.c_str());
-  // A fixed size, as a host gives an editor that does not resize.
-  XSizeHints* hints = XAllocSizeHints();
-  if (hints) {
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = width;
-    hints->min_height = hints->max_height = height;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
-  }
+  setFixedSize(display, window, width, height);
   XSelectInput(display, window, StructureNotifyMask | ExposureMask);
   XMapWindow(display, window);
   for (XEvent ev;;) {

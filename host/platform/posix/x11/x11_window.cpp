@@ -152,6 +152,8 @@ class X11Window : public PlatformWindow {
           sink.windowMouseDown(CPoint(ev.xbutton.x, ev.xbutton.y), b);
           break;
         }
+        case KeyPress:
+        case KeyRelease: key(sink, ev); break;
         default: break;
       }
     }
@@ -180,6 +182,20 @@ class X11Window : public PlatformWindow {
   void pause() override { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
  private:
+  // A key with a character (the unshifted symbol, so lower case with Shift too) goes to the
+  // frame with the interface's modifier bits; keys without one are not used.
+  void key(PlatformWindowEvents& sink, XEvent& ev) {
+    const KeySym symbol = XLookupKeysym(&ev.xkey, 0);
+    if (symbol < 0x20 || symbol > 0x7e) return;
+    int character = static_cast<int>(symbol);
+    if (character >= 'A' && character <= 'Z') character += 'a' - 'A';
+    int modifiers = 0;
+    if (ev.xkey.state & ShiftMask) modifiers |= 1;
+    if (ev.xkey.state & Mod1Mask) modifiers |= 2;
+    if (ev.xkey.state & ControlMask) modifiers |= 8;
+    sink.windowKey(ev.type == KeyPress, character, 0, modifiers);
+  }
+
   void expose(PlatformWindowEvents& sink, const XEvent& ev) {
     sink.windowExposed(CRect(ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
                              ev.xexpose.y + ev.xexpose.height));
@@ -219,7 +235,8 @@ PlatformWindow* createPlatformWindow(void* parentWindow, int width, int height) 
       window = XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height), 0, 0, 0);
       XSelectInput(display, window,
-                   ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask);
+                   ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                       KeyPressMask | KeyReleaseMask);
       XMapWindow(display, window);
     }
     XSync(display, False);

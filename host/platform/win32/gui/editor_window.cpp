@@ -56,6 +56,58 @@ class Win32EditorWindow : public EditorWindow {
     return sent;
   }
 
+  bool typeKey(int character, int modifiers) override {
+    // The plug-in's window (the first child) takes the keys, as when a host gives it the focus.
+    HWND child = GetWindow(window, GW_CHILD);
+    SetFocus(child ? child : window);
+    const WORD key = static_cast<WORD>(character >= 'a' && character <= 'z' ? character - 'a' + 'A'
+                                                                          : character);
+    const WORD held[] = {VK_SHIFT, VK_MENU, VK_CONTROL};
+    const int bits[] = {1, 2, 8};
+    std::vector<INPUT> inputs;
+    auto push = [&](WORD vk, bool up) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = vk;
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    };
+    for (int i = 0; i < 3; i++)
+      if (modifiers & bits[i]) push(held[i], false);
+    push(key, false);
+    push(key, true);
+    for (int i = 2; i >= 0; i--)
+      if (modifiers & bits[i]) push(held[i], true);
+    const bool sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+                      inputs.size();
+    sync();
+    return sent;
+  }
+
+  bool setModifier(Modifier key, bool down) override {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key == kShiftKey ? VK_SHIFT : VK_CONTROL;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    const bool sent = SendInput(1, &input, sizeof input) == 1;
+    sync();
+    return sent;
+  }
+
+  bool resize(int newWidth, int newHeight) override {
+    if (newWidth <= 0 || newHeight <= 0) return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+    RECT frame{0, 0, newWidth, newHeight};
+    AdjustWindowRect(&frame, style, FALSE);
+    if (!SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+      return false;
+    width = newWidth;
+    height = newHeight;
+    sync();
+    return true;
+  }
+
   bool writePng(const std::string& path, std::string& error) override {
     sync();
     POINT origin{0, 0};

@@ -50,11 +50,19 @@ void unregisterWindowClass(HMODULE module) {
 }
 
 struct QueuedEvent {
-  bool wheel;
+  enum Kind { press, wheel, keyDown, keyUp } kind;
   CPoint where;
-  long buttons;
+  long buttons;  // a press's buttons; a key's character
   float distance;
+  int modifiers = 0;  // a key's modifier bits (Shift 1, Alternate 2, Control 8)
 };
+
+// The character of a key message's virtual key (letters and digits, lower case), or 0.
+int keyCharacter(WPARAM key) {
+  if (key >= 'A' && key <= 'Z') return static_cast<int>(key - 'A' + 'a');
+  if (key >= '0' && key <= '9') return static_cast<int>(key);
+  return 0;
+}
 
 class Win32Window : public PlatformWindow {
  public:
@@ -107,13 +115,18 @@ class Win32Window : public PlatformWindow {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
+    while (PeekMessageA(&message, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+      DispatchMessageA(&message);
     std::vector<QueuedEvent> taken;
     taken.swap(queue);
     for (const QueuedEvent& e : taken) {
-      if (e.wheel) {
-        sink.windowWheel(e.where, e.distance);
-      } else {
-        sink.windowMouseDown(e.where, e.buttons);
+      switch (e.kind) {
+        case QueuedEvent::wheel: sink.windowWheel(e.where, e.distance); break;
+        case QueuedEvent::press: sink.windowMouseDown(e.where, e.buttons); break;
+        default:
+          sink.windowKey(e.kind == QueuedEvent::keyDown, static_cast<int>(e.buttons), 0,
+                         e.modifiers);
+          break;
       }
     }
   }
@@ -168,7 +181,8 @@ class Win32Window : public PlatformWindow {
           if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) b |= kLButton;
           if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) b |= kMButton;
           if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) b |= kRButton;
-          self->queue.push_back({false, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), b, 0});
+          self->queue.push_back(
+              {QueuedEvent::press, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), b, 0});
         }
         return 0;
       case WM_MOUSEWHEEL:
@@ -176,9 +190,26 @@ class Win32Window : public PlatformWindow {
           POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
           ScreenToClient(hwnd, &p);
           const float steps = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
-          self->queue.push_back({true, CPoint(p.x, p.y), 0, steps});
+          self->queue.push_back({QueuedEvent::wheel, CPoint(p.x, p.y), 0, steps});
         }
         return 0;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+        // Keys with a character go to the frame when it takes its events; the rest (and
+        // Alt combinations the system wants) go on as usual.
+        if (self && keyCharacter(wParam)) {
+          int modifiers = 0;
+          if (held(VK_SHIFT)) modifiers |= 1;
+          if (held(VK_MENU)) modifiers |= 2;
+          if (held(VK_CONTROL)) modifiers |= 8;
+          const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+          self->queue.push_back({down ? QueuedEvent::keyDown : QueuedEvent::keyUp, CPoint(),
+                                 keyCharacter(wParam), 0, modifiers});
+          if (message == WM_KEYDOWN || message == WM_KEYUP) return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
       default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

@@ -1,0 +1,240 @@
+// What the LV2 format costs on top of the effect: the instance's run() (control ports looked at,
+// the atom inputs walked, the clock's time information, the MIDI hand-over) against the VST 2
+// processing call with the host's time, on the same blocks of 32, 256, 1024 and 2048 frames at 48 kHz,
+// an eighth-note gate at 120 BPM. "lv2" gets one position event and then runs on by itself (a
+// host that sends positions only when the transport changes); "lv2_position_every_block" gets one
+// at the start of every block, as Ardour 7 does while it plays. After the run a table gives each LV2 case's time per frame as a
+// multiple of the VST 2 call's at the same block size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <lv2/atom/forge.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
+#include "formats/lv2/lv2_effect.h"
+#include "formats/lv2/port_values.h"
+#include "host/platform/message_box.h"
+#include "plugin/vstxsynth.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+constexpr double kRate = 48000;
+constexpr double kTempo = 120;
+
+VstTimeInfo hostTime;
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == audioMasterVersion) return 2400;
+  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&hostTime);
+  return 0;
+}
+
+// URIDs in a plain list.
+std::vector<std::string> uris;
+LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
+  for (size_t i = 0; i < uris.size(); ++i)
+    if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+  uris.push_back(uri);
+  return static_cast<LV2_URID>(uris.size());
+}
+LV2_URID_Map uridMap{nullptr, mapUri};
+
+std::vector<float> noise(int frames, unsigned seed) {
+  std::vector<float> v(frames);
+  for (float& x : v) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+  }
+  return v;
+}
+
+// As an audio host runs: flush-to-zero and denormals-are-zero on.
+struct HostFloatModes {
+  HostFloatModes() {
+#if defined(__SSE__)
+    saved = _mm_getcsr();
+    _mm_setcsr(saved | 0x8040);
+#endif
+  }
+  ~HostFloatModes() {
+#if defined(__SSE__)
+    _mm_setcsr(saved);
+#endif
+  }
+  unsigned saved = 0;
+};
+
+// The shipped default program's settings on an eighth-note gate.
+void setUp(VstXSynth& fx) {
+  float* lane = fx.getCurrentPatterns()[0].lanes[0];
+  for (int t = 0; t < kLaneTicks; ++t) lane[t] = (t / 72) % 2 == 0 ? 1.0f : 0.0f;
+  fx.setParameter(kDryWet, 1.0f);
+  fx.setParameter(kSwingAmt, 0.5f);
+  fx.setParameter(kDryLvl, 0.25f);
+  fx.setParameter(kWetLvl, 0.5f);
+}
+
+void quiet() {
+  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
+  setMessageSink([](const char*, const char*) {});
+}
+
+void vst2(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  HostFloatModes modes;
+  quiet();
+  auto fx = std::make_unique<VstXSynth>(hostCallback);
+  setUp(*fx);
+  hostTime = VstTimeInfo{};
+  hostTime.tempo = kTempo;
+  hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+  fx->setSampleRate(static_cast<float>(kRate));
+  fx->resume();
+  std::vector<float> left = noise(block, 1), right = noise(block, 2), outLeft(block), outRight(block);
+  float* in[2] = {left.data(), right.data()};
+  float* out[2] = {outLeft.data(), outRight.data()};
+  const double quartersPerBlock = block * kTempo / (60.0 * kRate);
+  double ppq = 0;
+  for (auto _ : state) {
+    fx->processReplacing(in, out, block);
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::ClobberMemory();
+    ppq += quartersPerBlock;
+    if (ppq >= 4096.0) ppq = 0;
+    hostTime.ppqPos = ppq;
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+// An atom sequence buffer, empty or with one time:Position at frame 0 (at quarter note ppq).
+struct Sequence {
+  alignas(8) uint8_t bytes[256];
+  void write(bool position, double ppq = 0) {
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &uridMap);
+    lv2_atom_forge_set_buffer(&forge, bytes, sizeof bytes);
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_sequence_head(&forge, &frame, 0);
+    if (position) {
+      lv2_atom_forge_frame_time(&forge, 0);
+      LV2_Atom_Forge_Frame object;
+      lv2_atom_forge_object(&forge, &object, 0, mapUri(nullptr, LV2_TIME__Position));
+      lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__bar));
+      const int64_t bar = static_cast<int64_t>(ppq / 4.0);
+      lv2_atom_forge_long(&forge, bar);
+      lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__barBeat));
+      lv2_atom_forge_float(&forge, static_cast<float>(ppq - 4.0 * static_cast<double>(bar)));
+      lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__beatsPerMinute));
+      lv2_atom_forge_float(&forge, static_cast<float>(kTempo));
+      lv2_atom_forge_key(&forge, mapUri(nullptr, LV2_TIME__speed));
+      lv2_atom_forge_float(&forge, 1.0f);
+      lv2_atom_forge_pop(&forge, &object);
+    }
+    lv2_atom_forge_pop(&forge, &frame);
+  }
+};
+
+void lv2(benchmark::State& state, bool positionEveryBlock) {
+  const int block = static_cast<int>(state.range(0));
+  HostFloatModes modes;
+  quiet();
+  LV2_Feature mapFeature{LV2_URID__map, &uridMap};
+  const LV2_Feature* features[] = {&mapFeature, nullptr};
+  std::unique_ptr<Lv2Effect> instance(Lv2Effect::create(kRate, features));
+  if (!instance) {
+    state.SkipWithError("no instance");
+    return;
+  }
+  setUp(instance->effect());
+  float controls[kNumParams];
+  for (int i = 0; i < kNumParams; ++i) {
+    controls[i] = lv2ports::portValue(i, instance->effect().getParameter(i));
+    instance->connectPort(lv2ports::kFirstControl + i, &controls[i]);
+  }
+  std::vector<float> left = noise(block, 1), right = noise(block, 2), outLeft(block), outRight(block);
+  instance->connectPort(lv2ports::kInLeft, left.data());
+  instance->connectPort(lv2ports::kInRight, right.data());
+  instance->connectPort(lv2ports::kOutLeft, outLeft.data());
+  instance->connectPort(lv2ports::kOutRight, outRight.data());
+  // The positions of a host that sends one every block: written before the timing starts, as
+  // the host's own work; the song goes back to its start every kSongBlocks blocks.
+  constexpr int kSongBlocks = 512;
+  static Sequence midi, empty;
+  static std::vector<Sequence> positions(kSongBlocks);
+  midi.write(false);
+  empty.write(false);
+  for (int b = 0; b < kSongBlocks; ++b) positions[b].write(true, b * block * kTempo / (60.0 * kRate));
+  instance->connectPort(lv2ports::kMidiIn, midi.bytes);
+  instance->connectPort(lv2ports::kTime, positions[0].bytes);
+  instance->activate();
+  instance->run(static_cast<uint32_t>(block));
+  if (!positionEveryBlock) instance->connectPort(lv2ports::kTime, empty.bytes);
+  int next = 1;
+  for (auto _ : state) {
+    if (positionEveryBlock) {
+      instance->connectPort(lv2ports::kTime, positions[next].bytes);
+      next = next + 1 < kSongBlocks ? next + 1 : 0;
+    }
+    instance->run(static_cast<uint32_t>(block));
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0)) continue;
+      const auto items = run.counters.find("items_per_second");
+      if (items == run.counters.end()) continue;
+      std::string name = run.run_name.str();
+      if (median || !medianSeen[name]) framesPerSecond[name] = items->second.value;
+      if (median) medianSeen[name] = true;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-40s %16s %12s\n", "case", "frames/s", "x vst2");
+    for (const auto& [name, fps] : framesPerSecond) {
+      if (name.rfind("vst2", 0) == 0) continue;
+      const std::string block = name.substr(name.rfind('/') + 1);
+      const auto base = framesPerSecond.find("vst2/" + block);
+      const double ratio = base != framesPerSecond.end() ? base->second / fps : 0;
+      std::printf("%-40s %16.0f %12.3f\n", name.c_str(), fps, ratio);
+    }
+  }
+
+ private:
+  std::map<std::string, double> framesPerSecond;
+  std::map<std::string, bool> medianSeen;
+};
+
+}  // namespace
+
+BENCHMARK(vst2)->Arg(32)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(lv2, lv2, false)->Arg(32)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(lv2, lv2_position_every_block, true)->Arg(32)->Arg(256)->Arg(1024)->Arg(2048);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

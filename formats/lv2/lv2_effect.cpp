@@ -1,0 +1,240 @@
+// The LV2 instance's audio side. Nothing in run() allocates, waits on anything but the effect's
+// `lock` (inside its processing and event calls) or calls the system.
+#include "formats/lv2/lv2_effect.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
+#include "formats/lv2/effect_factory.h"
+#include "formats/lv2/lv2_uris.h"
+#include "plugin/vstxsynth.h"
+
+namespace {
+
+constexpr VstIntPtr kHostVersion = 2400;
+
+const LV2_URID_Map* findMap(const LV2_Feature* const* features) {
+  for (int i = 0; features && features[i]; ++i)
+    if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
+      return static_cast<const LV2_URID_Map*>(features[i]->data);
+  return nullptr;
+}
+
+// A number atom of any of the four numeric types.
+bool numberOf(const LV2_Atom* atom, const Lv2Urids& ids, double& out) {
+  if (!atom) return false;
+  if (atom->type == ids.atomFloat && atom->size >= sizeof(float))
+    out = reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
+  else if (atom->type == ids.atomDouble && atom->size >= sizeof(double))
+    out = reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
+  else if (atom->type == ids.atomInt && atom->size >= sizeof(int32_t))
+    out = reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
+  else if (atom->type == ids.atomLong && atom->size >= sizeof(int64_t))
+    out = static_cast<double>(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+Lv2Effect* Lv2Effect::create(double rate, const LV2_Feature* const* features) {
+  const LV2_URID_Map* map = findMap(features);
+  if (!map || !(rate > 0) || !std::isfinite(rate)) return nullptr;
+  auto id = [map](const char* uri) { return map->map(map->handle, uri); };
+  Lv2Urids ids;
+  ids.atomBlank = id(LV2_ATOM__Blank);
+  ids.atomObject = id(LV2_ATOM__Object);
+  ids.atomSequence = id(LV2_ATOM__Sequence);
+  ids.atomChunk = id(LV2_ATOM__Chunk);
+  ids.atomInt = id(LV2_ATOM__Int);
+  ids.atomLong = id(LV2_ATOM__Long);
+  ids.atomFloat = id(LV2_ATOM__Float);
+  ids.atomDouble = id(LV2_ATOM__Double);
+  ids.midiEvent = id(LV2_MIDI__MidiEvent);
+  ids.timePosition = id(LV2_TIME__Position);
+  ids.timeBar = id(LV2_TIME__bar);
+  ids.timeBarBeat = id(LV2_TIME__barBeat);
+  ids.timeBeat = id(LV2_TIME__beat);
+  ids.timeBeatsPerBar = id(LV2_TIME__beatsPerBar);
+  ids.timeBeatUnit = id(LV2_TIME__beatUnit);
+  ids.timeBeatsPerMinute = id(LV2_TIME__beatsPerMinute);
+  ids.timeSpeed = id(LV2_TIME__speed);
+  ids.stateBank = id(kTm1StateBankUri);
+  ids.stateProgram = id(kTm1StateProgramUri);
+
+  Lv2Effect* instance = new (std::nothrow) Lv2Effect(rate, ids);
+  if (instance && (!instance->synth || !instance->eventList)) {
+    delete instance;
+    return nullptr;
+  }
+  return instance;
+}
+
+Lv2Effect::Lv2Effect(double sampleRate, const Lv2Urids& urids)
+    : rate(sampleRate), ids(urids), clock(sampleRate) {
+  for (float& value : lastControl) value = std::numeric_limits<float>::quiet_NaN();
+  std::memset(midiEvents, 0, sizeof midiEvents);
+  for (VstMidiEvent& event : midiEvents) {
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+  }
+  const size_t listSize = sizeof(VstEvents) + (kMaxEvents - 2) * sizeof(VstEvent*);
+  eventListMemory.reset(new (std::nothrow) unsigned char[listSize]);
+  if (eventListMemory) {
+    std::memset(eventListMemory.get(), 0, listSize);
+    eventList = reinterpret_cast<VstEvents*>(eventListMemory.get());
+  }
+
+  synth.reset(createLv2Effect(&Lv2Effect::hostCallback));
+  if (!synth) return;
+  synth->getAeffect()->user = this;
+  synth->setSampleRate(static_cast<float>(rate));
+}
+
+Lv2Effect::~Lv2Effect() = default;
+
+// What the effect asks of its host: the version, the time information of the call in progress,
+// the stream's rate, and the editor's new size. Everything else is answered as a host without
+// that feature answers (0).
+VstIntPtr Lv2Effect::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                  VstIntPtr value, void* ptr, float opt) {
+  Lv2Effect* self = effect ? static_cast<Lv2Effect*>(effect->user) : nullptr;
+  switch (opcode) {
+    case audioMasterVersion: return kHostVersion;
+    case audioMasterGetTime: return self ? reinterpret_cast<VstIntPtr>(&self->timeInfo) : 0;
+    case audioMasterGetSampleRate: return self ? static_cast<VstIntPtr>(self->rate) : 0;
+    case audioMasterSizeWindow:
+      if (Lv2EditorHost* host = self ? self->editorHost.load() : nullptr) {
+        host->sizeWindow(index, static_cast<int>(value));
+        return 1;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+void Lv2Effect::connectPort(uint32_t port, void* data) {
+  switch (port) {
+    case lv2ports::kInLeft: audioIn[0] = static_cast<const float*>(data); break;
+    case lv2ports::kInRight: audioIn[1] = static_cast<const float*>(data); break;
+    case lv2ports::kOutLeft: audioOut[0] = static_cast<float*>(data); break;
+    case lv2ports::kOutRight: audioOut[1] = static_cast<float*>(data); break;
+    case lv2ports::kMidiIn: midiIn = static_cast<const LV2_Atom_Sequence*>(data); break;
+    case lv2ports::kTime: timeIn = static_cast<const LV2_Atom_Sequence*>(data); break;
+    default:
+      if (port >= lv2ports::kFirstControl && port < lv2ports::kPortCount)
+        controls[port - lv2ports::kFirstControl] = static_cast<const float*>(data);
+      break;
+  }
+}
+
+// As a VST 2 host resumes the effect: back to the song's start with the current program's
+// pattern. The clock keeps the transport it was last told.
+void Lv2Effect::activate() { synth->resume(); }
+
+// A port whose value changed since the last block sets its parameter, unless the effect already
+// holds that value (the UI wrote back a change the effect made itself: editor, MIDI, program).
+void Lv2Effect::followControls() {
+  for (int i = 0; i < kNumParams; ++i) {
+    if (!controls[i]) continue;
+    const float value = *controls[i];
+    if (value == lastControl[i]) continue;
+    lastControl[i] = value;
+    if (std::isnan(value)) continue;  // no value: the effect keeps its own
+    if (lv2ports::portValue(i, synth->getParameter(i)) == value) continue;
+    synth->setParameter(i, lv2ports::effectValue(i, value));
+  }
+}
+
+void Lv2Effect::readPosition(const void* body) {
+  const auto* object = static_cast<const LV2_Atom_Object*>(body);
+  if (object->atom.size < sizeof(LV2_Atom_Object_Body) || object->body.otype != ids.timePosition)
+    return;
+  SongClock::Position p;
+  LV2_ATOM_OBJECT_FOREACH(object, property) {
+    const uint32_t key = property->key;
+    const LV2_Atom* value = &property->value;
+    if (key == ids.timeBar) p.hasBar = numberOf(value, ids, p.bar);
+    else if (key == ids.timeBarBeat) p.hasBarBeat = numberOf(value, ids, p.barBeat);
+    else if (key == ids.timeBeat) p.hasBeat = numberOf(value, ids, p.beat);
+    else if (key == ids.timeBeatsPerBar) p.hasBeatsPerBar = numberOf(value, ids, p.beatsPerBar);
+    else if (key == ids.timeBeatUnit) p.hasBeatUnit = numberOf(value, ids, p.beatUnit);
+    else if (key == ids.timeBeatsPerMinute) p.hasTempo = numberOf(value, ids, p.tempo);
+    else if (key == ids.timeSpeed) p.hasSpeed = numberOf(value, ids, p.speed);
+  }
+  clock.apply(p);
+}
+
+// The frames [from, to) with the MIDI events that lie in them (at most kMaxEvents; what is
+// beyond is dropped, as the effect's own queue drops it). nextMidi walks the sequence.
+void Lv2Effect::processSegment(uint32_t from, uint32_t to, const LV2_Atom_Sequence* midi,
+                               const void*& nextMidi) {
+  int count = 0;
+  if (midi) {
+    const auto* end = reinterpret_cast<const unsigned char*>(&midi->body) + midi->atom.size;
+    auto* event = static_cast<const LV2_Atom_Event*>(nextMidi);
+    while (reinterpret_cast<const unsigned char*>(event) < end) {
+      const int64_t frame = event->time.frames;
+      if (frame >= static_cast<int64_t>(to)) break;
+      if (event->body.type == ids.midiEvent && event->body.size >= 1 && event->body.size <= 3 &&
+          count < kMaxEvents) {
+        VstMidiEvent& out = midiEvents[count];
+        const auto* bytes = reinterpret_cast<const unsigned char*>(event + 1);
+        out.deltaFrames = frame > static_cast<int64_t>(from) ? static_cast<VstInt32>(frame - from) : 0;
+        for (uint32_t b = 0; b < 3; ++b)
+          out.midiData[b] = b < event->body.size ? static_cast<char>(bytes[b]) : 0;
+        eventList->events[count] = reinterpret_cast<VstEvent*>(&out);
+        ++count;
+      }
+      event = lv2_atom_sequence_next(event);
+    }
+    nextMidi = event;
+  }
+  // Every event handed over lies inside the segment, so the effect's queue is used up by its
+  // end; a segment without events needs no new (empty) list.
+  if (count > 0) {
+    eventList->numEvents = count;
+    synth->processEvents(eventList);
+  }
+
+  clock.fillTimeInfo(timeInfo);
+  const uint32_t frames = to - from;
+  float* inputs[2] = {const_cast<float*>(audioIn[0] + from), const_cast<float*>(audioIn[1] + from)};
+  float* outputs[2] = {audioOut[0] + from, audioOut[1] + from};
+  synth->processReplacing(inputs, outputs, static_cast<VstInt32>(frames));
+  clock.advance(frames);
+}
+
+void Lv2Effect::run(uint32_t frames) {
+  if (!audioIn[0] || !audioIn[1] || !audioOut[0] || !audioOut[1]) return;
+  followControls();
+
+  const LV2_Atom_Sequence* midi =
+      midiIn && midiIn->atom.type == ids.atomSequence ? midiIn : nullptr;
+  const void* nextMidi = midi ? lv2_atom_sequence_begin(&midi->body) : nullptr;
+  uint32_t done = 0;
+  if (timeIn && timeIn->atom.type == ids.atomSequence) {
+    LV2_ATOM_SEQUENCE_FOREACH(timeIn, event) {
+      if (event->body.type != ids.atomObject && event->body.type != ids.atomBlank) continue;
+      int64_t at = event->time.frames;
+      if (at < static_cast<int64_t>(done)) at = done;
+      if (at > static_cast<int64_t>(frames)) at = frames;
+      if (at > static_cast<int64_t>(done)) {
+        processSegment(done, static_cast<uint32_t>(at), midi, nextMidi);
+        done = static_cast<uint32_t>(at);
+      }
+      readPosition(&event->body);
+    }
+  }
+  if (done < frames) processSegment(done, frames, midi, nextMidi);
+}

@@ -1,0 +1,50 @@
+// The host's transport as time:Position events tell it, between events moving on by itself at the
+// last tempo and speed: the song position in quarter notes at any frame of the stream, and the
+// VST 2 time information the effect reads for a processing call starting there.
+#pragma once
+
+#include <cstdint>
+
+#include "host/vst/aeffect.h"
+
+class SongClock {
+ public:
+  // What a time:Position event may carry; a field it lacks keeps its last value.
+  struct Position {
+    bool hasBar = false, hasBarBeat = false, hasBeat = false;
+    bool hasBeatsPerBar = false, hasBeatUnit = false, hasTempo = false, hasSpeed = false;
+    double bar = 0, barBeat = 0, beat = 0, beatsPerBar = 4, beatUnit = 4, tempo = 120, speed = 0;
+  };
+
+  explicit SongClock(double sampleRate = 48000) : rate(sampleRate) {
+    quarterPerFrame = bpmQuarters / (60.0 * rate);
+  }
+  void setSampleRate(double sampleRate);
+
+  // The position event, at the frame where the clock stands now: a position (bar and beat in the
+  // bar, else the beat count) replaces the song position; tempo and speed that are not usable
+  // numbers (tempo not above 0) are ignored.
+  void apply(const Position& position);
+  // Moves on by frames at the current tempo and speed.
+  void advance(int64_t frames) { sinceBase += frames; }
+
+  // The song position where the clock stands, in quarter notes.
+  double ppq() const { return base + static_cast<double>(sinceBase) * quarterPerFrame * speed; }
+  double tempo() const { return bpmQuarters; }
+  bool playing() const { return speed != 0; }
+  // The time information for a processing call starting where the clock stands.
+  void fillTimeInfo(VstTimeInfo& info) const;
+
+ private:
+  void rebase();
+
+  double rate;
+  double base = 0;        // the song position at the last event (quarter notes)
+  int64_t sinceBase = 0;  // frames since then
+  double bpmQuarters = 120;  // quarter notes per minute
+  double quarterPerFrame = 120 / (60.0 * 48000);  // bpmQuarters / (60 x rate)
+  double speed = 0;          // 0 stopped, 1 playing
+  double beatsPerBar = 4;
+  double beatUnit = 4;
+  double quartersPerBeat = 1;  // 4 / beatUnit
+};
