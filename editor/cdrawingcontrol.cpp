@@ -84,6 +84,8 @@ void CDrawingControl::setCursor(double position) {
   // Whole columns; a position beyond any lane is kept far outside it.
   cursor = position > -1e6 && position < 1e6 ? static_cast<int>(position)
                                               : (position > 0 ? 1000000 : -1000000);
+  // Dirty only when the tail would move: an idle with the same column draws and sends nothing.
+  if (clampColumn(cursor) == lastCursor || !laneSet() || !shownPattern()) return;
   cursorMoved = true;
   CControl::setDirty(true);
 }

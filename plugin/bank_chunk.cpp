@@ -1,6 +1,7 @@
 // The host's state chunk: the whole bank, or the current program, as the records' own bytes.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -72,6 +73,26 @@ VstInt32 VstXSynth::getChunk(void** data, bool isPreset) {
 // one as it came; a program chunk lands in the program that was current when the call began, as
 // a whole, even if another thread selects a program meanwhile.
 // The current program is then selected again so that the engine follows the new contents.
+void VstXSynth::sanitizeProgramsInPlace() {
+  if (!programs) return;
+  // The same rules as storeSanitizedProgram. No other thread has the bank yet, so the accesses
+  // are plain ones, which the compiler takes several values at a time.
+  for (int p = 0; p < kNumPrograms; ++p) {
+    ProgramRecord& program = programs[p];
+    for (float& value : program.values) value = params::sanitized(value);
+    program.name[kProgramNameSize - 1] = '\0';
+    for (PatternRecord& pattern : program.patterns) {
+      if (pattern.stepKind > 1) pattern.stepKind = 0;
+      if (pattern.stepCount == 0) pattern.stepCount = 1;
+      if (pattern.nextLink > kNumPatterns) pattern.nextLink = 0;
+      for (float& value : pattern.lanes[0]) value = params::sanitized(value);
+      for (int lane = 1; lane < kNumLanes; ++lane)
+        for (float& value : pattern.lanes[lane])
+          value = std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0.0f;
+    }
+  }
+}
+
 VstInt32 VstXSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   if (!programs || !data) return 0;
   const int first = isPreset ? currentProgram.load(std::memory_order_relaxed) : 0;

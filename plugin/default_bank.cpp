@@ -56,8 +56,29 @@ bool programsFit(const unsigned char* data, size_t size, int32_t numPrograms) {
 }  // namespace
 
 void VstXSynth::loadDefaultBank() {
+  // The usual default bank is this effect's own chunk of the whole bank: its records are read
+  // straight into the live bank, which nothing else reads while the effect is being built, and
+  // made safe there. Any other file (programs of values, another size, not a bank) puts the
+  // programs back to their default state and is read as a whole below.
+  const char* path = defaultBankPath();
+  unsigned char head[fxbank::kChunkOffset];
+  size_t got = 0;
+  const WholeFileStatus direct = readFileSplit(
+      path, head, sizeof head, reinterpret_cast<unsigned char*>(programs), kBankSize, &got);
+  if (direct == WholeFileStatus::kCannotOpen) return;  // nothing read: the defaults stay
+  if (direct == WholeFileStatus::kRead && got == sizeof head + static_cast<size_t>(kBankSize) &&
+      fieldAt(head, fxbank::kMagicOffset) == fxbank::kChunkMagic &&
+      fieldAt(head, fxbank::kKindOffset) == fxbank::kChunkBankMagic &&
+      fieldAt(head, fxbank::kEffectIdOffset) == cEffect.uniqueID &&
+      fxbank::readBigEndian32(head + fxbank::kChunkSizeOffset) == static_cast<uint32_t>(kBankSize)) {
+    sanitizeProgramsInPlace();
+    setProgram(currentProgram.load(std::memory_order_relaxed));
+    return;
+  }
+  for (int p = 0; p < kNumPrograms; ++p) setDefaultProgram(programs[p]);
+
   std::vector<unsigned char> file;
-  const WholeFileStatus status = readWholeFile(defaultBankPath(), kMaxBankFileSize, file);
+  const WholeFileStatus status = readWholeFile(path, kMaxBankFileSize, file);
   // No file: the programs keep their default state. Anything else that is not a readable bank
   // (a folder or FIFO in its place, a file too large) is refused below as not a bank.
   if (status == WholeFileStatus::kCannotOpen) return;

@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #if defined(__GNUC__)
 #define TM1_ALWAYS_INLINE __attribute__((always_inline)) inline
@@ -23,6 +26,53 @@
 #endif
 
 namespace kernels {
+
+// Which form of the kernels runs: the four-frame (SSE2) one everywhere, the eight-frame (AVX2)
+// one where the processor has it and the build has it (TM1_AVX2_KERNELS). Chosen once, when the
+// module is loaded, from the processor; TM1_KERNELS=sse2 in the environment keeps the four-frame
+// form. Both give the same bits.
+enum class KernelPath { kSse2, kAvx2 };
+// The form in use.
+KernelPath kernelPath();
+// Switches the form (for tests and benchmarks, while nothing is processing); false, and nothing
+// changed, when the processor or the build does not have it.
+bool selectKernelPath(KernelPath path);
+// Whether the processor and the build have the eight-frame form.
+bool avx2Available();
+
+namespace detail {
+extern bool avx2Path;
+}  // namespace detail
+
+#if TM1_AVX2_KERNELS
+// Below this many frames the four-frame form is as quick and needs no call.
+constexpr int kAvx2MinFrames = 16;
+TM1_ALWAYS_INLINE bool avx2For(int frames) {
+  return frames >= kAvx2MinFrames && detail::avx2Path;
+}
+#endif
+
+struct MovingLevels;
+struct RunEnvelope;
+namespace avx2 {
+// The eight-frame forms (mix_kernels_avx2.cpp), called only when avx2For(frames).
+float peakOf(const float* samples, int count, float peak);
+void writeRun(float* out, int frames, float value, float distance, const float* powers);
+void applyOneGain(const float* left, const float* right, float* outLeft, float* outRight,
+                  int frames, float gain, float& inputPeak, float& outputPeak);
+void applyEnvelopeGains(const float* left, const float* right, float* outLeft, float* outRight,
+                        int frames, const float* env, float dryPart, float wm, float& inputPeak,
+                        float& outputPeak);
+float mixMovingEnvelopeRun(const float* l0, const float* r0, float* ol0, float* or0, int run,
+                           float value, float distance, const float* powers, float dryPart,
+                           float wm, float& inPeak, float& outPeak);
+void applyMovingLevels(const float* left, const float* right, float* outLeft, float* outRight,
+                       int frames, const float* env, const float* powers, MovingLevels& levels,
+                       float& inputPeak, float& outputPeak);
+void mixMovingLevelsRun(const float* left, const float* right, float* outLeft, float* outRight,
+                        int frames, const RunEnvelope& envelope, const float* powers,
+                        MovingLevels& levels, float& inputPeak, float& outputPeak);
+}  // namespace avx2
 
 // A level target as the smoother may follow it: within the range the parameters give, 0 when
 // it is not a number (the parameter side already keeps values in range; this is the last guard
@@ -50,12 +100,25 @@ TM1_ALWAYS_INLINE __m128 gainOf(__m128 dryPart, __m128 env, __m128 wetPart) {
   return _mm_add_ps(dryPart, _mm_mul_ps(env, wetPart));
 }
 #endif
+#if defined(__AVX2__)
+// The same for eight frames (in the kernels' AVX2 form, whose file alone is built for AVX2).
+TM1_ALWAYS_INLINE __m256 dryPart(__m256 mix, __m256 dry) {
+  return _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), mix), dry);
+}
+TM1_ALWAYS_INLINE __m256 wetPart(__m256 mix, __m256 wet) { return _mm256_mul_ps(wet, mix); }
+TM1_ALWAYS_INLINE __m256 gainOf(__m256 dryPart, __m256 env, __m256 wetPart) {
+  return _mm256_add_ps(dryPart, _mm256_mul_ps(env, wetPart));
+}
+#endif
 
 // The larger of peak and the largest magnitude among the samples; NaN samples are passed over.
 // The maximum does not depend on the order in which the samples are taken, so it runs on four
 // lanes at once with independent running maxima.
 inline float peakOf(const float* samples, int count, float peak) {
   int i = 0;
+#if TM1_AVX2_KERNELS
+  if (avx2For(count)) return avx2::peakOf(samples, count, peak);
+#endif
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   __m128 acc0 = _mm_set1_ps(peak), acc1 = acc0;
@@ -136,6 +199,12 @@ inline void applyOneGain(const float* left, const float* right, float* outLeft, 
                          int frames, float gain, float& inputPeak, float& outputPeak) {
   float peak = 0;
   int i = 0;
+#if TM1_AVX2_KERNELS
+  if (avx2For(frames)) {
+    avx2::applyOneGain(left, right, outLeft, outRight, frames, gain, inputPeak, outputPeak);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 vGain = _mm_set1_ps(gain);
@@ -168,6 +237,13 @@ inline void applyEnvelopeGains(const float* left, const float* right, float* out
                                float wm, float& inputPeak, float& outputPeak) {
   int i = 0;
   float inPeak = inputPeak, outPeak = outputPeak;
+#if TM1_AVX2_KERNELS
+  if (avx2For(frames)) {
+    avx2::applyEnvelopeGains(left, right, outLeft, outRight, frames, env, dryPart, wm, inputPeak,
+                             outputPeak);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
   PeakLanes peaks;
@@ -203,6 +279,11 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
   }
   // The envelope's closed form (see renderEnvelope) and the mix, frame by frame together.
   int j = 0;
+#if TM1_AVX2_KERNELS
+  if (avx2For(run))
+    return avx2::mixMovingEnvelopeRun(l0, r0, ol0, or0, run, value, distance, powers, dryPart, wm,
+                                      inPeak, outPeak);
+#endif
 #if defined(__SSE2__)
   const __m128 vDry = _mm_set1_ps(dryPart), vWm = _mm_set1_ps(wm);
   const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
@@ -231,6 +312,12 @@ TM1_ALWAYS_INLINE float mixSteadyRun(const float* l0, const float* r0, float* ol
 TM1_ALWAYS_INLINE void writeRun(float* out, int frames, float value, float distance,
                                 const float* powers) {
   int j = 0;
+#if TM1_AVX2_KERNELS
+  if (avx2For(frames)) {
+    avx2::writeRun(out, frames, value, distance, powers);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128 v = _mm_set1_ps(value), d = _mm_set1_ps(distance);
   for (; j < frames; j += 4)
@@ -325,6 +412,13 @@ inline void applyMovingLevels(const float* left, const float* right, float* outL
                               float* outRight, int frames, const float* env, const float* powers,
                               MovingLevels& levels, float& inputPeak, float& outputPeak) {
   if (frames < 1) return;
+#if TM1_AVX2_KERNELS
+  if (avx2For(frames)) {
+    avx2::applyMovingLevels(left, right, outLeft, outRight, frames, env, powers, levels,
+                            inputPeak, outputPeak);
+    return;
+  }
+#endif
   mixMovingLevels(left, right, outLeft, outRight, frames, BufferEnvelope{env}, powers, levels,
                   inputPeak, outputPeak);
 }
@@ -337,6 +431,13 @@ TM1_ALWAYS_INLINE float mixMovingRun(const float* left, const float* right, floa
                                      const float* envPowers, const float* levelPowers,
                                      MovingLevels& levels, float& inputPeak, float& outputPeak) {
   const RunEnvelope envelope(value, distance, envPowers);
+#if TM1_AVX2_KERNELS
+  if (avx2For(frames)) {
+    avx2::mixMovingLevelsRun(left, right, outLeft, outRight, frames, envelope, levelPowers,
+                             levels, inputPeak, outputPeak);
+    return envelope.at(frames - 1);
+  }
+#endif
   mixMovingLevels(left, right, outLeft, outRight, frames, envelope, levelPowers, levels,
                   inputPeak, outputPeak);
   return envelope.at(frames - 1);

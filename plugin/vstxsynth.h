@@ -98,6 +98,9 @@ class VstXSynth final : public AudioEffectX {
  private:
   // Loads the default bank file into the programs at construction (default_bank.cpp).
   void loadDefaultBank();
+  // Makes every program of the bank read straight into `programs` safe to play, as setChunk
+  // makes what it takes (bank_chunk.cpp); only while nothing else reads the bank.
+  void sanitizeProgramsInPlace();
   // Makes program current and reloads the engine's targets from it; the caller holds `lock`.
   void selectProgram(int program);
   // Buffers for the engine at rate, allocated without the lock, in spare; nothing in spare when

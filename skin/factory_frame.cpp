@@ -35,15 +35,19 @@ int32_t SkinBuild::background(SkinBuild& b) {
   if (!b.in.optionalText("filename", file)) return 1;
   const bool first = !b.in.context.backgroundRead;
   b.in.context.backgroundRead = true;
-  if (b.in.context.backgroundOnly && !first) return 1;
+  if (b.in.context.backgroundOnly) {
+    // Only the size is wanted, and only the first background's: it comes from the file's
+    // headers, nothing is decoded.
+    if (!first) return 1;
+    long width = 0, height = 0;
+    b.in.context.getSkinBitmapSize(file, width, height);
+    b.target.setWindowSize(static_cast<short>(width), static_cast<short>(height));
+    return 1;
+  }
   CBitmap* bitmap = b.in.context.getSkinBitmap(file);
   b.target.skinBackground = bitmap;
   const short width = static_cast<short>(bitmap->getWidth());
   const short height = static_cast<short>(bitmap->getHeight());
-  if (b.in.context.backgroundOnly) {
-    b.target.setWindowSize(width, height);
-    return 1;
-  }
   CFrame* frame = b.target.openFrame(CRect(0, 0, width, height), b.in.context.parentWindow);
   if (!frame) {
     // The host's window keeps another size: this load stops, and the editor builds the skin the

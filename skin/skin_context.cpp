@@ -75,11 +75,10 @@ bool isSkinRelativeName(const char* fileName) {
 
 namespace {
 
-// Whether the picture of the file at path may be loaded by this load; reports when not.
-bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
-                 long long budget) {
-  long w = 0, h = 0;
-  if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
+// Whether a picture of w x h from the file fileName may be loaded by this load; reports when
+// not.
+bool pictureSizeFits(const char* fileName, long w, long h, long long loadedPixels,
+                     long long budget) {
   char message[264];
   if (w > kMaxBitmapSide || h > kMaxBitmapSide ||
       static_cast<long long>(w) * h > kMaxBitmapPixels) {
@@ -95,6 +94,14 @@ bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
     return false;
   }
   return true;
+}
+
+// Whether the picture of the file at path may be loaded by this load; reports when not.
+bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
+                 long long budget) {
+  long w = 0, h = 0;
+  if (!readBitmapFileSize(path, w, h)) return true;  // the loader decides about such a file
+  return pictureSizeFits(fileName, w, h, loadedPixels, budget);
 }
 
 }  // namespace
@@ -128,6 +135,24 @@ bool SkinContext::findInOtherCase(const char* fileName, char* path) {
   return false;
 }
 
+bool SkinContext::skinFilePath(const char* fileName, char* path) {
+  bool named = isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr);
+  if (named && !isRegularFile(path)) named = findInOtherCase(fileName, path);
+  return named && resolvesInside(path, skinFolder);
+}
+
+void SkinContext::getSkinBitmapSize(const char* fileName, long& width, long& height) {
+  width = height = 0;
+  if (!fileName) fileName = "";
+  char path[kMaxPath];
+  long w = 0, h = 0;
+  if (skinFilePath(fileName, path) && readBitmapFileSize(path, w, h) &&
+      pictureSizeFits(fileName, w, h, loadedPixels, pixelBudget)) {
+    width = w;
+    height = h;
+  }
+}
+
 CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   if (!fileName) fileName = "";
   for (SkinBitmapRecord& r : bitmapCache)
@@ -136,10 +161,8 @@ CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   // Made with the toolkit's key colour in force now (pure green once an editor exists).
   CBitmap* bitmap = new CBitmap;
   char path[kMaxPath];
-  bool named = isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr);
-  if (named && !isRegularFile(path)) named = findInOtherCase(fileName, path);
-  if (named && resolvesInside(path, skinFolder) &&
-      pictureFits(path, fileName, loadedPixels, pixelBudget) && loadBitmapFile(bitmap, path))
+  if (skinFilePath(fileName, path) && pictureFits(path, fileName, loadedPixels, pixelBudget) &&
+      loadBitmapFile(bitmap, path))
     loadedPixels += static_cast<long long>(bitmap->getWidth()) * bitmap->getHeight();
 
   // A name too long for the record cannot be loaded either (its path would not fit), so the

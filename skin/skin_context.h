@@ -74,6 +74,9 @@ class SkinContext {
   // than a bitmap may be, or that would take the load's bitmaps beyond pixelBudget in total,
   // is not loaded either, and that is reported (caption "Skin Error").
   VSTGUI::CBitmap* getSkinBitmap(const char* fileName);
+  // The picture size getSkinBitmap would give the file, from its headers alone (nothing is
+  // decoded or cached): 0 x 0 for a file it could not load, with the same reports.
+  void getSkinBitmapSize(const char* fileName, long& width, long& height);
 
   GrowableArray<SkinBitmapRecord> bitmapCache;
   void* parentWindow = nullptr;
@@ -100,6 +103,9 @@ class SkinContext {
  private:
   // The path of fileName found in another letter case (see getSkinBitmap); false when none.
   bool findInOtherCase(const char* fileName, char* path);
+  // The path of the file fileName names in the skin folder (in another letter case when the
+  // exact name is missing), when it really lies there; false otherwise (see getSkinBitmap).
+  bool skinFilePath(const char* fileName, char* path);
   // The skin folder's entries, listed at the first name that needs them.
   vtdir skinListing;
   bool skinListed = false;

@@ -82,10 +82,27 @@ class HostFloatModes {
 // strongest swing the other way).
 enum class Settings { kShippedDefault, kSwing10 };
 
+// The kernels' form for a case: the one chosen for this processor (AVX2 where it has it), or the
+// SSE2 fallback (cases named "..._sse2"), both in the same run.
+enum class Kernels { kChosen, kSse2 };
+class KernelChoice {
+ public:
+  explicit KernelChoice(Kernels k) : saved(kernels::kernelPath()) {
+    if (k == Kernels::kSse2) kernels::selectKernelPath(kernels::KernelPath::kSse2);
+  }
+  ~KernelChoice() { kernels::selectKernelPath(saved); }
+  KernelChoice(const KernelChoice&) = delete;
+  KernelChoice& operator=(const KernelChoice&) = delete;
+
+ private:
+  kernels::KernelPath saved;
+};
+
 void processing(benchmark::State& state, Pattern kind, HostModes modes, Host host = Host::kSteady,
-                Settings settings = Settings::kShippedDefault) {
+                Settings settings = Settings::kShippedDefault, Kernels kernelForm = Kernels::kChosen) {
   const int block = static_cast<int>(state.range(0));
   HostFloatModes hostModes(modes);
+  KernelChoice kernelChoice(kernelForm);
   setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
   setMessageSink([](const char*, const char*) {});  // no skin here: its messages are not wanted
   std::unique_ptr<VstXSynth> fx = std::make_unique<VstXSynth>(hostCallback);
@@ -160,9 +177,10 @@ void baseline(benchmark::State& state) {
 // one gain with the input peak taken (a settled gate), or times a smoother run's closed form with
 // both peaks taken (a gate whose envelope moves). What a processing call of the same length can
 // at best cost.
-void mixKernel(benchmark::State& state, bool moving) {
+void mixKernel(benchmark::State& state, bool moving, Kernels kernelForm = Kernels::kChosen) {
   const int block = static_cast<int>(state.range(0));
   HostFloatModes hostModes(HostModes::kFlushToZero);
+  KernelChoice kernelChoice(kernelForm);
   std::vector<float> left = noise(block, 1), right = noise(block, 2), powers(block);
   std::vector<float> outLeft(block), outRight(block);
   for (int i = 0; i < block; ++i) powers[i] = std::pow(0.93f, static_cast<float>(i + 1));
@@ -204,13 +222,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-40s %16s %14s %12s\n", "case", "frames/s", "x realtime", "x baseline");
+    std::printf("\n%-40s %16s %14s %12s %10s\n", "case", "frames/s", "x realtime", "x baseline",
+                "x sse2");
     for (const auto& [name, fps] : framesPerSecond) {
       if (name.rfind("baseline", 0) == 0) continue;
       const std::string block = name.substr(name.rfind('/') + 1);
       const auto base = framesPerSecond.find("baseline/" + block);
       const double ratio = base != framesPerSecond.end() ? base->second / fps : 0;
-      std::printf("%-40s %16.0f %14.0f %12.2f\n", name.c_str(), fps, fps / kRate, ratio);
+      // The time against the same case on the SSE2 kernels, where the run has it.
+      const std::string stem = name.substr(0, name.rfind('/'));
+      const auto sse2 = framesPerSecond.find(stem + "_sse2/" + block);
+      const double kernelRatio = sse2 != framesPerSecond.end() ? sse2->second / fps : 0;
+      std::printf("%-40s %16.0f %14.0f %12.2f %10.2f\n", name.c_str(), fps, fps / kRate, ratio,
+                  kernelRatio);
     }
   }
 
@@ -227,6 +251,16 @@ BENCHMARK_CAPTURE(mixKernel, mix_kernel_moving_envelope, true)->Arg(32)->Arg(256
 BENCHMARK_CAPTURE(processing, eighth_gate, Pattern::kEighthGate, HostModes::kFlushToZero)
     ->Arg(4)->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, tick_decay, Pattern::kTickDecay, HostModes::kFlushToZero)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(mixKernel, mix_kernel_one_gain_sse2, false, Kernels::kSse2)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(mixKernel, mix_kernel_moving_envelope_sse2, true, Kernels::kSse2)
+    ->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, eighth_gate_sse2, Pattern::kEighthGate, HostModes::kFlushToZero,
+                  Host::kSteady, Settings::kShippedDefault, Kernels::kSse2)
+    ->Arg(4)->Arg(32)->Arg(256)->Arg(2048);
+BENCHMARK_CAPTURE(processing, tick_decay_sse2, Pattern::kTickDecay, HostModes::kFlushToZero,
+                  Host::kSteady, Settings::kShippedDefault, Kernels::kSse2)
     ->Arg(32)->Arg(256)->Arg(2048);
 BENCHMARK_CAPTURE(processing, eighth_gate_dry_wet_automated, Pattern::kEighthGate,
                   HostModes::kFlushToZero, Host::kDryWetAutomated)

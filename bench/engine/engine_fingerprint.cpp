@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/platform/message_box.h"
+#include "plugin/mix_kernels.h"
 #include "tests/engine/engine_rig.h"
 
 namespace {
@@ -214,6 +215,8 @@ int main(int argc, char** argv) {
   char line[64];
   std::snprintf(line, sizeof line, "%016" PRIx64, all);
   std::printf("ALL %d %s\n", count, line);
+  // Which form of the mixing kernels gave it (TM1_KERNELS=sse2 forces the fallback).
+  std::printf("kernels %s\n", kernels::kernelPath() == kernels::KernelPath::kAvx2 ? "avx2" : "sse2");
   if (expected && std::strcmp(expected, line) != 0) {
     std::fprintf(stderr, "fingerprint %s, expected %s\n", line, expected);
     return 1;

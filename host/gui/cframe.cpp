@@ -77,8 +77,10 @@ CView* CFrame::getViewAt(const CPoint& where) const {
 
 CView* CFrame::getCurrentView() {
   CPoint where;
-  if (!getCurrentLocation(where)) return nullptr;
-  return getViewAt(where);
+  // From the window's pointer events: an idle that asks at every call sends nothing for it.
+  if (!window) return getCurrentLocation(where) ? getViewAt(where) : nullptr;
+  if (!window->trackedPointer(where)) return nullptr;
+  return getViewAt(fromWindow(where));
 }
 
 long CFrame::setModalView(CView* pView) {
@@ -154,8 +156,27 @@ void CFrame::invalidate(const CRect& rect) {
 
 void CFrame::present() {
   if (!backContext) return;
-  CRect changed = backContext->takeTouchedArea();
-  if (window && !changed.isEmpty()) window->present(backSurface, changed);
+  collectTouchedArea();
+  if (window)
+    for (const CRect& area : pushAreas) window->present(backSurface, area);
+  pushAreas.clear();
+}
+
+void CFrame::collectTouchedArea() {
+  CRect area = backContext->takeTouchedArea();
+  if (area.isEmpty()) return;
+  // An area that overlaps one noted before joins it (and that one may now overlap another).
+  for (size_t k = 0; k < pushAreas.size();) {
+    if (pushAreas[k].rectOverlap(area)) {
+      area.unite(pushAreas[k]);
+      pushAreas[k] = pushAreas.back();
+      pushAreas.pop_back();
+      k = 0;
+    } else {
+      k++;
+    }
+  }
+  pushAreas.push_back(area);
 }
 
 void CFrame::idle() {
@@ -171,22 +192,27 @@ void CFrame::idle() {
     draw();
   } else {
     // Every dirty view is drawn, in order; a view that lies over one drawn before it is drawn
-    // again too, so that it stays on top. The modal view (an open about box) comes last.
-    std::vector<CRect> drawn;
+    // again too, so that it stays on top. The modal view (an open about box) comes last. Only
+    // what the drawing touched is shown, view by view, so that two small changes far apart do
+    // not send everything between them.
+    collectTouchedArea();
+    drawnAreas.clear();
     for (size_t i = 0; i < views.size(); i++) {
       CView* v = views[i];
       if (v == pModalView) continue;
       bool redraw = v->isDirty();
-      for (size_t k = 0; !redraw && k < drawn.size(); k++) redraw = v->size.rectOverlap(drawn[k]);
+      for (size_t k = 0; !redraw && k < drawnAreas.size(); k++)
+        redraw = v->size.rectOverlap(drawnAreas[k]);
       if (redraw) {
         drawView(v);
-        drawn.push_back(v->size);
+        drawnAreas.push_back(v->size);
+        collectTouchedArea();
       }
     }
     if (pModalView && isChild(pModalView)) {
       bool redraw = pModalView->isDirty();
-      for (size_t k = 0; !redraw && k < drawn.size(); k++)
-        redraw = pModalView->size.rectOverlap(drawn[k]);
+      for (size_t k = 0; !redraw && k < drawnAreas.size(); k++)
+        redraw = pModalView->size.rectOverlap(drawnAreas[k]);
       if (redraw) drawView(pModalView);
     }
   }

@@ -108,6 +108,9 @@ class CFrame : public CView, private PlatformWindowEvents {
   void windowWheel(const CPoint& where, float distance) override;
   void windowKey(bool down, int character, int virtualKey, int modifiers) override;
   void present();
+  // Notes what drawing touched since the last call as an area to show, merged with an area it
+  // overlaps.
+  void collectTouchedArea();
   CPoint fromWindow(const CPoint& where) const;
   void drawBackground(const CRect& area);
 
@@ -120,6 +123,10 @@ class CFrame : public CView, private PlatformWindowEvents {
   PlatformSurface* backSurface = nullptr;
   CDrawContext* backContext = nullptr;
   PlatformWindow* window = nullptr;
+  // The idle's views drawn and the areas it shows; kept between idles so that an idle allocates
+  // nothing once the editor has been drawn.
+  std::vector<CRect> drawnAreas;
+  std::vector<CRect> pushAreas;
   bool needsFullDraw = true;
   int scale = 1;
   bool inIdle = false;

@@ -76,6 +76,9 @@ class PlatformWindow {
   // The buttons and modifier keys held now, and the pointer position relative to the window.
   virtual long mouseButtons() = 0;
   virtual bool mouseLocation(CPoint& where) = 0;
+  // The pointer position as the events taken so far left it, without asking the window system
+  // (false while the pointer is outside the window); by default asked like mouseLocation().
+  virtual bool trackedPointer(CPoint& where) { return mouseLocation(where); }
   // A short pause inside mouse loops, so that a loop does not hold the processor.
   virtual void pause() = 0;
 };

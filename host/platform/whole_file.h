@@ -43,3 +43,9 @@ bool replaceWholeFile(const char* path, const void* data, size_t size, std::stri
 // Reads the first bytes of the regular file at path, at most size of them, into out; *got is
 // how many were read. The same refusals as readWholeFile, without reading the rest.
 WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size, size_t* got);
+
+// Reads the first bytes of the regular file at path into head (headSize of them) and the bytes
+// after them into body (at most bodySize), in one pass; *got is how many were read in all (body
+// holds got - headSize of them when got > headSize). The same refusals as readFileStart.
+WholeFileStatus readFileSplit(const char* path, unsigned char* head, size_t headSize,
+                              unsigned char* body, size_t bodySize, size_t* got);

@@ -207,8 +207,11 @@ TEST(LaneViewTail, IdleMovesPaintAndRestoreColumns) {
     EXPECT_LE(p.red.size() + p.white.size() + p.green.size(), 22u);
     EXPECT_FALSE(rig.view->isDirty());
   }
-  // Unchanged: nothing is drawn.
+  // Unchanged: the view is not even dirty (an idle sends nothing), and nothing is drawn.
   rig.view->setCursor(900);
+  EXPECT_FALSE(rig.view->isDirty());
+  rig.view->setCursor(575.5);
+  EXPECT_FALSE(rig.view->isDirty());
   const Pixels none = drawnOnto(rig, true, 50);
   EXPECT_TRUE(none.red.empty() && none.white.empty() && none.green.empty());
 }

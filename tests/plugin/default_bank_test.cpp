@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "tests/base/fifo_guard.h"
@@ -49,6 +50,61 @@ TEST(DefaultBank, ChunkBankRestoresProgramsAndPatterns) {
   EXPECT_EQ(host.dispatch(effGetProgram), 0);
   EXPECT_EQ(host.getString(effGetProgramName), "Stored 0");
   EXPECT_EQ(host.getString(effGetParamDisplay, kDryWet), "100/0");
+}
+
+// The default chunk bank is read straight into the live bank and made safe there: what comes out
+// must be what effSetChunk makes of the same records, bad values and all. A bank with bytes after
+// the chunk loads the same; one whose chunk is cut short leaves the defaults.
+TEST(DefaultBank, ChunkBankIsMadeSafeAsSetChunkMakesIt) {
+  tm1test::TempDataFolder data;
+  Bytes chunk;
+  {
+    PluginHost source;
+    ASSERT_TRUE(source.load(tm1test::modulePath())) << source.error();
+    chunk = tm1test::bankOf(source);
+  }
+  ASSERT_EQ(chunk.size(), 1772032u);
+  const Bytes defaults = chunk;
+  ProgramRecord* records = reinterpret_cast<ProgramRecord*>(chunk.data());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int p = 0; p < 16; ++p) {
+    std::memset(records[p].name, 'x', sizeof records[p].name);  // no terminating zero
+    records[p].values[p % kNumParams] = p % 2 ? nan : 7.5f;
+    records[p].patterns[p].stepKind = 9;
+    records[p].patterns[p].stepCount = 0;
+    records[p].patterns[p].nextLink = 200;
+    records[p].patterns[p].lanes[0][p] = p % 2 ? -inf : 3.0f;
+    records[p].patterns[p].lanes[0][p + 1] = nan;
+    records[p].patterns[p].lanes[1][p] = inf;
+    records[p].patterns[p].lanes[2][p] = nan;
+    records[p].patterns[p].lanes[2][p + 1] = -2.5f;  // spare lanes keep any finite value
+  }
+  Bytes expected;
+  {
+    PluginHost reference;
+    ASSERT_TRUE(reference.load(tm1test::modulePath())) << reference.error();
+    ASSERT_EQ(reference.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()),
+              1);
+    expected = tm1test::bankOf(reference);
+  }
+  ASSERT_NE(expected, defaults);
+
+  PluginHost host;
+  loadWithBank(host, data, tm1test::chunkBank(chunk.data(), chunk.size()));
+  EXPECT_EQ(tm1test::bankOf(host), expected);
+
+  Bytes longer = tm1test::chunkBank(chunk.data(), chunk.size());
+  longer.insert(longer.end(), 100, 0xab);
+  PluginHost withTail;
+  loadWithBank(withTail, data, longer);
+  EXPECT_EQ(tm1test::bankOf(withTail), expected);
+
+  Bytes cut = tm1test::chunkBank(chunk.data(), chunk.size());
+  cut.resize(cut.size() - 1000);
+  PluginHost cutShort;
+  loadWithBank(cutShort, data, cut);
+  EXPECT_EQ(tm1test::bankOf(cutShort), defaults);
 }
 
 TEST(DefaultBank, ParameterBankSetsEveryProgram) {

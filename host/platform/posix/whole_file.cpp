@@ -93,6 +93,22 @@ WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size,
   return WholeFileStatus::kRead;
 }
 
+WholeFileStatus readFileSplit(const char* path, unsigned char* head, size_t headSize,
+                              unsigned char* body, size_t bodySize, size_t* got) {
+  *got = 0;
+  WholeFileStatus status;
+  Descriptor file{openRegularFile(path, &status)};
+  if (file.fd < 0) return status;
+  const long n = readUpTo(file.fd, head, headSize);
+  if (n < 0) return WholeFileStatus::kReadFailed;
+  *got = static_cast<size_t>(n);
+  if (*got < headSize) return WholeFileStatus::kRead;
+  const long m = readUpTo(file.fd, body, bodySize);
+  if (m < 0) return WholeFileStatus::kReadFailed;
+  *got += static_cast<size_t>(m);
+  return WholeFileStatus::kRead;
+}
+
 WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
   out.clear();
   WholeFileStatus status;

@@ -96,6 +96,22 @@ bool isRegularFile(const char* path) {
          !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+WholeFileStatus readFileSplit(const char* path, unsigned char* head, size_t headSize,
+                              unsigned char* body, size_t bodySize, size_t* got) {
+  *got = 0;
+  WholeFileStatus status;
+  Handle file{openRegular(path, &status)};
+  if (file.h == INVALID_HANDLE_VALUE) return status;
+  const long long n = readUpTo(file.h, head, headSize);
+  if (n < 0) return WholeFileStatus::kReadFailed;
+  *got = static_cast<size_t>(n);
+  if (*got < headSize) return WholeFileStatus::kRead;
+  const long long m = readUpTo(file.h, body, bodySize);
+  if (m < 0) return WholeFileStatus::kReadFailed;
+  *got += static_cast<size_t>(m);
+  return WholeFileStatus::kRead;
+}
+
 WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
   out.clear();
   WholeFileStatus status;

@@ -79,7 +79,8 @@ struct PixelFormat {
 class X11Window : public PlatformWindow {
  public:
   X11Window(Display* d, Window w, const XWindowAttributes& wa)
-      : display(d), window(w), visual(wa.visual), depth(wa.depth), format(wa.visual) {
+      : display(d), window(w), visual(wa.visual), depth(wa.depth), format(wa.visual),
+        width(wa.width), height(wa.height) {
     gc = XCreateGC(display, window, 0, nullptr);
   }
   ~X11Window() override {
@@ -138,6 +139,13 @@ class X11Window : public PlatformWindow {
       if (ev.xany.window != window) continue;
       switch (ev.type) {
         case Expose: expose(sink, ev); break;
+        case MotionNotify: track(true, ev.xmotion.x, ev.xmotion.y); break;
+        case EnterNotify:
+        case LeaveNotify:
+          // A grab (a press held) moves no pointer out of the window.
+          if (ev.xcrossing.mode != NotifyGrab)
+            track(ev.type == EnterNotify, ev.xcrossing.x, ev.xcrossing.y);
+          break;
         case ButtonPress: {
           long b = buttonsOfState(ev.xbutton.state);
           if (ev.xbutton.button == Button1) b |= kLButton;
@@ -149,6 +157,7 @@ class X11Window : public PlatformWindow {
                              ev.xbutton.button == Button4 ? 1.f : -1.f);
             break;
           } else break;  // sideways scrolling and further buttons
+          track(true, ev.xbutton.x, ev.xbutton.y);
           sink.windowMouseDown(CPoint(ev.xbutton.x, ev.xbutton.y), b);
           break;
         }
@@ -176,12 +185,26 @@ class X11Window : public PlatformWindow {
       return false;
     }
     where = CPoint(wx, wy);
+    track(wx >= 0 && wy >= 0 && wx < width && wy < height, wx, wy);
     return true;
+  }
+
+  bool trackedPointer(CPoint& where) override {
+    // Asked once; from then on motion, crossing and press events keep it.
+    if (!pointerKnown) mouseLocation(where);
+    where = pointer;
+    return pointerInside;
   }
 
   void pause() override { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
  private:
+  void track(bool inside, int x, int y) {
+    pointerKnown = true;
+    pointerInside = inside;
+    pointer = CPoint(x, y);
+  }
+
   // A key with a character (the unshifted symbol, so lower case with Shift too) goes to the
   // frame with the interface's modifier bits; keys without one are not used.
   void key(PlatformWindowEvents& sink, XEvent& ev) {
@@ -207,6 +230,10 @@ class X11Window : public PlatformWindow {
   int depth;
   PixelFormat format;
   GC gc;
+  int width = 0, height = 0;
+  bool pointerKnown = false;
+  bool pointerInside = false;
+  CPoint pointer;
 };
 
 }  // namespace
@@ -236,7 +263,7 @@ PlatformWindow* createPlatformWindow(void* parentWindow, int width, int height) 
                                    static_cast<unsigned>(height), 0, 0, 0);
       XSelectInput(display, window,
                    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                       KeyPressMask | KeyReleaseMask);
+                       EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask);
       XMapWindow(display, window);
     }
     XSync(display, False);
