@@ -1,7 +1,6 @@
 #include "editor/edit_history.h"
 
-#include <cstring>
-
+#include "base/float_bits.h"
 #include "editor/lane_values.h"
 
 namespace editor {
@@ -9,18 +8,6 @@ namespace editor {
 namespace {
 
 constexpr int kHeaderBytes = 4;
-
-uint32_t bitsOf(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float floatOf(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // Header byte i: stepKind, stepCount, subdivisions, nextLink.
 template <typename Record>

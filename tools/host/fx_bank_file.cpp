@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/float_bits.h"
 #include "host/platform/whole_file.h"
 #include "host/vst/fxbank.h"
 #include "tools/host/plugin_host.h"
@@ -15,18 +16,6 @@ namespace fxbank {
 namespace {
 
 uint32_t word(const unsigned char* data, size_t offset) { return readBigEndian32(data + offset); }
-
-float floatFromBits(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-uint32_t bitsFromFloat(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 void put(std::vector<unsigned char>& out, size_t offset, uint32_t value) {
   writeBigEndian32(out.data() + offset, value);
@@ -126,7 +115,7 @@ bool parseBank(const unsigned char* data, size_t size, BankFile& bank, std::stri
     entry.name.assign(name, strnlen(name, kProgramNameSize));
     entry.values.resize(numParams);
     for (uint64_t j = 0; j < numParams; ++j)
-      entry.values[j] = floatFromBits(word(program, kProgramParamsOffset + 4 * j));
+      entry.values[j] = floatOf(word(program, kProgramParamsOffset + 4 * j));
     bank.programs.push_back(std::move(entry));
   }
   return true;
@@ -167,7 +156,7 @@ std::vector<unsigned char> serializeBank(const BankFile& bank) {
     std::memcpy(out.data() + offset + kProgramNameOffset, program.name.data(),
                 std::min(program.name.size(), static_cast<size_t>(kProgramNameSize - 1)));
     for (size_t j = 0; j < program.values.size(); ++j)
-      put(out, offset + kProgramParamsOffset + 4 * j, bitsFromFloat(program.values[j]));
+      put(out, offset + kProgramParamsOffset + 4 * j, bitsOf(program.values[j]));
     offset += programSize;
   }
   return out;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "base/float_bits.h"
 
 namespace banktext {
 
@@ -13,18 +14,6 @@ namespace {
 
 constexpr uint32_t kQuietNan = 0x7fc00000u;
 constexpr double kFloatRangeEnd = 3.4028235677973366e38;  // (2^128 + the largest float) / 2
-
-uint32_t bitsOf(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float fromBits(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 }  // namespace
 
@@ -44,9 +33,9 @@ std::string storedFloatText(float value) {
 }
 
 bool parseStoredFloat(const std::string& text, float& value) {
-  if (text == "inf" || text == "+inf") return value = fromBits(0x7f800000u), true;
-  if (text == "-inf") return value = fromBits(0xff800000u), true;
-  if (text == "nan") return value = fromBits(kQuietNan), true;
+  if (text == "inf" || text == "+inf") return value = floatOf(0x7f800000u), true;
+  if (text == "-inf") return value = floatOf(0xff800000u), true;
+  if (text == "nan") return value = floatOf(kQuietNan), true;
   if (text.size() == 15 && text.compare(0, 6, "nan(0x") == 0 && text[14] == ')') {
     uint32_t bits = 0;
     for (size_t i = 6; i < 14; ++i) {
@@ -58,7 +47,7 @@ bool parseStoredFloat(const std::string& text, float& value) {
       if (digit < 0) return false;
       bits = bits << 4 | static_cast<uint32_t>(digit);
     }
-    value = fromBits(bits);
+    value = floatOf(bits);
     return std::isnan(value);  // other bits are written as numbers
   }
   if (text.empty()) return false;
