@@ -39,14 +39,7 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
 
 // A whole decimal number: optional sign, digits, optional fraction, nothing else.
 bool parseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!(c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'e' || c == 'E'))
-      return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return errno == 0 && end && *end == 0 && std::isfinite(value);
+  return parseDecimalText(text, value) && errno == 0 && std::isfinite(value);
 }
 
 std::string trimmed(const std::string& text) {

@@ -17,6 +17,17 @@ constexpr double kFloatRangeEnd = 3.4028235677973366e38;  // (2^128 + the larges
 
 }  // namespace
 
+bool parseDecimalText(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!(c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'e' || c == 'E'))
+      return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end && *end == 0;
+}
+
 std::string storedFloatText(float value) {
   char text[32];
   if (std::isnan(value)) {
@@ -50,17 +61,12 @@ bool parseStoredFloat(const std::string& text, float& value) {
     value = floatOf(bits);
     return std::isnan(value);  // other bits are written as numbers
   }
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!(c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'e' || c == 'E'))
-      return false;
-  errno = 0;
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
+  double number;
   // A number beyond the float range is no stored value: from the point halfway between the
   // largest float and 2^128 on, it would round to infinity. (Tiny numbers, for which strtod
   // also sets ERANGE, become a denormal or zero as written.)
-  if (!end || *end != 0 || !std::isfinite(number) || std::fabs(number) >= kFloatRangeEnd)
+  if (!parseDecimalText(text, number) || !std::isfinite(number) ||
+      std::fabs(number) >= kFloatRangeEnd)
     return false;
   value = static_cast<float>(number);
   return true;

@@ -13,4 +13,9 @@ std::string storedFloatText(float value);
 // e.g. "1", "+0.25", "2e-3"). False for any other text.
 bool parseStoredFloat(const std::string& text, float& value);
 
+// Reads text that is one decimal number and nothing else (sign, digits, point, exponent) with
+// strtod; false for any other text. errno is as strtod left it (ERANGE beyond the double range
+// or for a tiny number), for the caller to judge.
+bool parseDecimalText(const std::string& text, double& value);
+
 }  // namespace banktext
