@@ -151,14 +151,8 @@ void myEditor::setParameter(VstInt32 index, float value) {
   if (index != 0 || !frame) return;
   currentPattern = patternOfValue(value);
   requestPatternViewRefresh();
-  PatternRecord* pattern = current();
-  if (!pattern) return;
-  if (subdivisionsControl) subdivisionsControl->setValue(headerByte(pattern->subdivisions));
-  if (stepKindControl) stepKindControl->setValue(headerByte(pattern->stepKind));
-  if (nextPatternSelector)
-    nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
-  showNextPatternLetter();
-  showStepCount();
+  if (!current()) return;
+  showPatternHeader();
   if (patternSelector) patternSelector->setValue(value);
 }
 
@@ -420,6 +414,7 @@ bool myEditor::undoRedo(bool undoing) {
   if (frame) {
     refreshLaneViews();
     showPatternHeader();
+    if (stepCountText) stepCountText->setDirty();
   } else {
     requestPatternViewRefresh();
   }
@@ -435,7 +430,6 @@ void myEditor::showPatternHeader() {
     nextPatternSelector->setValue(patternValue(nextPatternOf(patterns(), currentPattern)));
   showNextPatternLetter();
   showStepCount();
-  if (stepCountText) stepCountText->setDirty();
 }
 
 int myEditor::keyCommand(int character, int modifier) {

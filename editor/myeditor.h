@@ -155,7 +155,8 @@ class myEditor : public xmlGuiEditor,
   void showPattern(int pattern);
   void chooseNextPattern(float value, VSTGUI::CDrawContext* pContext);
   void drawNow(VSTGUI::CControl* control, VSTGUI::CDrawContext* pContext);
-  // The header controls show the current pattern's header (after an undo or redo).
+  // The header controls show the current pattern's header (after a pattern change, an undo or
+  // a redo).
   void showPatternHeader();
   bool undoRedo(bool undoing);
   unsigned epoch() const { return historyEpoch.load(std::memory_order_relaxed); }
