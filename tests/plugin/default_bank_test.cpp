@@ -24,15 +24,17 @@ std::string loadWithBank(PluginHost& host, const tm1test::TempDataFolder& data, 
   return messages;
 }
 
+// The chunk of a fresh effect, as a host saves it (empty when the module does not load).
+Bytes freshChunk() {
+  PluginHost source;
+  EXPECT_TRUE(source.load(tm1test::modulePath())) << source.error();
+  return tm1test::bankOf(source);
+}
+
 TEST(DefaultBank, ChunkBankRestoresProgramsAndPatterns) {
   tm1test::TempDataFolder data;
   // A bank as a host saves it from this effect: take a fresh effect's chunk and change it.
-  Bytes chunk;
-  {
-    PluginHost source;
-    ASSERT_TRUE(source.load(tm1test::modulePath())) << source.error();
-    chunk = tm1test::bankOf(source);
-  }
+  Bytes chunk = freshChunk();
   ASSERT_EQ(chunk.size(), 1772032u);
   ProgramRecord* records = reinterpret_cast<ProgramRecord*>(chunk.data());
   for (int p = 0; p < 16; ++p) {
@@ -57,12 +59,7 @@ TEST(DefaultBank, ChunkBankRestoresProgramsAndPatterns) {
 // the chunk loads the same; one whose chunk is cut short leaves the defaults.
 TEST(DefaultBank, ChunkBankIsMadeSafeAsSetChunkMakesIt) {
   tm1test::TempDataFolder data;
-  Bytes chunk;
-  {
-    PluginHost source;
-    ASSERT_TRUE(source.load(tm1test::modulePath())) << source.error();
-    chunk = tm1test::bankOf(source);
-  }
+  Bytes chunk = freshChunk();
   ASSERT_EQ(chunk.size(), 1772032u);
   const Bytes defaults = chunk;
   ProgramRecord* records = reinterpret_cast<ProgramRecord*>(chunk.data());

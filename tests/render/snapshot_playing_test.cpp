@@ -8,8 +8,23 @@
 
 namespace {
 
-// A suite of its own: each test file has its own copy of the fixture.
-class SnapshotPlaying : public SnapshotTest {};
+// A suite of its own: each test file has its own copy of the fixture. Each test runs the
+// default bank on the shipped skin beside the built plug-in, not a machine-wide one or a
+// remembered choice: env points the data and settings folders at empty ones.
+class SnapshotPlaying : public SnapshotTest {
+ protected:
+  void SetUp() override {
+    SnapshotTest::SetUp();
+    if (IsSkipped()) return;
+    if (!fileExists(bank)) GTEST_SKIP() << "no default bank in this build";
+    std::filesystem::create_directories(path("data"));
+    std::filesystem::create_directories(path("config"));
+    env = {"XDG_DATA_DIRS=" + path("data"), "XDG_CONFIG_HOME=" + path("config")};
+  }
+
+  const std::string bank = TM1_DEFAULT_BANK;
+  std::vector<std::string> env;
+};
 
 struct Box {
   int x0, y0, x1, y1;  // inclusive
@@ -34,13 +49,6 @@ Difference differenceIn(const Picture& a, const Picture& b, Box box) {
 }
 
 TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
-  const std::string bank = TM1_DEFAULT_BANK;
-  if (!fileExists(bank)) GTEST_SKIP() << "no default bank in this build";
-  // The shipped skin beside the built plug-in, not a machine-wide one or a remembered choice.
-  std::filesystem::create_directories(path("data"));
-  std::filesystem::create_directories(path("config"));
-  const std::vector<std::string> env = {"XDG_DATA_DIRS=" + path("data"),
-                                        "XDG_CONFIG_HOME=" + path("config")};
   // Program 1 opens the gate on every other eighth; 20 idle calls play 0.66 s at 120 BPM, 1.32
   // quarters into the first bar.
   auto snapshot = [&](const std::string& name, bool playing) {
@@ -75,12 +83,6 @@ TEST_F(SnapshotPlaying, MetersAndTheLaneTailShowOnlyWhileTheHostPlays) {
 
 // A render after a snapshot while playing starts afresh: it equals the same render on its own.
 TEST_F(SnapshotPlaying, ARenderAfterwardsEqualsOneWithout) {
-  const std::string bank = TM1_DEFAULT_BANK;
-  if (!fileExists(bank)) GTEST_SKIP() << "no default bank in this build";
-  std::filesystem::create_directories(path("data"));
-  std::filesystem::create_directories(path("config"));
-  const std::vector<std::string> env = {"XDG_DATA_DIRS=" + path("data"),
-                                        "XDG_CONFIG_HOME=" + path("config")};
   auto render = [&](const std::string& name, bool snapshotFirst) {
     std::vector<std::string> args = {"--plugin", TM1_BUILT_MODULE, "--load-bank", bank,
                                      "--program", "4", "--signal", "tone", "--bars", "1",

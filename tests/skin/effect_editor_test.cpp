@@ -3,11 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "formats/vst2/tidemill1.h"
 #include "tests/skin/skin_test_rig.h"
 
 using namespace skintest;
+
+namespace {
+
+// The window size that effEditGetRect gives (0 x 0 without a rectangle).
+std::pair<int, int> editorRectSize(AEffect* e) {
+  ERect* rect = nullptr;
+  e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0);
+  return rect ? std::pair<int, int>(rect->right - rect->left, rect->bottom - rect->top)
+              : std::pair<int, int>(0, 0);
+}
+
+}  // namespace
 
 TEST(EffectEditor, ParametersAndProgramsReachTheSkin) {
   SkinRig r;
@@ -60,12 +73,7 @@ TEST(EffectEditor, TheScaleAtConstructionAndAtEveryOpen) {
   hostResizes() = false;
   std::unique_ptr<VstXSynth> effect(newTidemill1(&recordingHost));
   AEffect* e = effect->getAeffect();
-  auto size = [&] {
-    ERect* rect = nullptr;
-    e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0);
-    return rect ? std::pair<int, int>(rect->right - rect->left, rect->bottom - rect->top)
-                : std::pair<int, int>(0, 0);
-  };
+  auto size = [&] { return editorRectSize(e); };
   auto frameScale = [&] {
     CFrame* frame = dynamic_cast<xmlGuiEditor*>(effect->getEditor())->getFrame();
     return frame ? frame->getScale() : 0;
@@ -122,12 +130,7 @@ TEST(EffectEditor, TheWindowsSkinGoneAndTheHostCannotResize) {
   hostResizes() = false;
   std::unique_ptr<VstXSynth> effect(newTidemill1(&recordingHost));
   AEffect* e = effect->getAeffect();
-  auto size = [&] {
-    ERect* rect = nullptr;
-    e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0);
-    return rect ? std::pair<int, int>(rect->right - rect->left, rect->bottom - rect->top)
-                : std::pair<int, int>(0, 0);
-  };
+  auto size = [&] { return editorRectSize(e); };
   auto frameSize = [&] {
     CFrame* frame = dynamic_cast<xmlGuiEditor*>(effect->getEditor())->getFrame();
     return frame ? std::pair<int, int>(frame->getWidth(), frame->getHeight())
