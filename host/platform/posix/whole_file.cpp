@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <new>
+
+#include "host/platform/regular_file.h"
 
 namespace {
 
@@ -65,75 +66,31 @@ bool isRegularFile(const char* path) {
   return path != nullptr && stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-namespace {
+RegularFile::RegularFile(const char* path, WholeFileStatus* status)
+    : handle(openRegularFile(path, status)) {}
 
-// Reads up to size bytes from fd into out, retrying after signals; -1 on an error.
-long readUpTo(int fd, unsigned char* out, size_t size) {
+RegularFile::~RegularFile() {
+  if (isOpen()) close(static_cast<int>(handle));
+}
+
+// Retries after signals.
+long long RegularFile::readUpTo(unsigned char* out, size_t size) {
   size_t used = 0;
   while (used < size) {
-    const ssize_t n = read(fd, out + used, size - used);
+    const ssize_t n = read(static_cast<int>(handle), out + used, size - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
-  return static_cast<long>(used);
+  return static_cast<long long>(used);
 }
 
-}  // namespace
-
-WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size, size_t* got) {
-  *got = 0;
-  WholeFileStatus status;
-  Descriptor file{openRegularFile(path, &status)};
-  if (file.fd < 0) return status;
-  const long n = readUpTo(file.fd, out, size);
-  if (n < 0) return WholeFileStatus::kReadFailed;
-  *got = static_cast<size_t>(n);
-  return WholeFileStatus::kRead;
-}
-
-WholeFileStatus readFileSplit(const char* path, unsigned char* head, size_t headSize,
-                              unsigned char* body, size_t bodySize, size_t* got) {
-  *got = 0;
-  WholeFileStatus status;
-  Descriptor file{openRegularFile(path, &status)};
-  if (file.fd < 0) return status;
-  const long n = readUpTo(file.fd, head, headSize);
-  if (n < 0) return WholeFileStatus::kReadFailed;
-  *got = static_cast<size_t>(n);
-  if (*got < headSize) return WholeFileStatus::kRead;
-  const long m = readUpTo(file.fd, body, bodySize);
-  if (m < 0) return WholeFileStatus::kReadFailed;
-  *got += static_cast<size_t>(m);
-  return WholeFileStatus::kRead;
-}
-
-WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
-  out.clear();
-  WholeFileStatus status;
-  Descriptor file{openRegularFile(path, &status)};
-  if (file.fd < 0) return status;
+bool RegularFile::size(long long* bytes) {
   struct stat info;
-  if (fstat(file.fd, &info) != 0) return WholeFileStatus::kReadFailed;
-  if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxSize)
-    return WholeFileStatus::kTooLarge;
-  const size_t size = static_cast<size_t>(info.st_size);
-  try {
-    out.resize(size);
-  } catch (const std::bad_alloc&) {
-    out.clear();
-    return WholeFileStatus::kOutOfMemory;
-  }
-  // A file that shrinks while it is read ends where it ends; one that grows is read to the size
-  // it had when it was opened.
-  const long used = readUpTo(file.fd, out.data(), size);
-  if (used < 0) {
-    out.clear();
-    return WholeFileStatus::kReadFailed;
-  }
-  out.resize(static_cast<size_t>(used));
-  return WholeFileStatus::kRead;
+  if (fstat(static_cast<int>(handle), &info) != 0) return false;
+  *bytes = static_cast<long long>(info.st_size);
+  return true;
 }
 
 bool replaceWholeFile(const char* path, const void* data, size_t size, std::string* reason) {

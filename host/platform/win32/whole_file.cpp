@@ -8,7 +8,8 @@
 #include <io.h>
 
 #include <cstdio>
-#include <new>
+
+#include "host/platform/regular_file.h"
 
 namespace {
 
@@ -47,20 +48,34 @@ HANDLE openRegular(const char* path, WholeFileStatus* status) {
   return opened;
 }
 
-// Reads up to size bytes; the count read (less at the end of the file), -1 on an error.
-long long readUpTo(HANDLE file, unsigned char* out, size_t size) {
+}  // namespace
+
+RegularFile::RegularFile(const char* path, WholeFileStatus* status)
+    : handle(reinterpret_cast<intptr_t>(openRegular(path, status))) {}
+
+RegularFile::~RegularFile() {
+  if (isOpen()) CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+// ReadFile takes at most a DWORD a call: larger reads go in pieces of 1 GiB.
+long long RegularFile::readUpTo(unsigned char* out, size_t size) {
   size_t used = 0;
   while (used < size) {
     const DWORD chunk = size - used > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size - used);
     DWORD got = 0;
-    if (!ReadFile(file, out + used, chunk, &got, nullptr)) return -1;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle), out + used, chunk, &got, nullptr)) return -1;
     if (got == 0) break;
     used += got;
   }
   return static_cast<long long>(used);
 }
 
-}  // namespace
+bool RegularFile::size(long long* bytes) {
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(handle), &length)) return false;
+  *bytes = length.QuadPart;
+  return true;
+}
 
 int openRegularFile(const char* path, WholeFileStatus* status) {
   WholeFileStatus ignored;
@@ -94,60 +109,6 @@ bool isRegularFile(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES &&
          !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-}
-
-WholeFileStatus readFileSplit(const char* path, unsigned char* head, size_t headSize,
-                              unsigned char* body, size_t bodySize, size_t* got) {
-  *got = 0;
-  WholeFileStatus status;
-  Handle file{openRegular(path, &status)};
-  if (file.h == INVALID_HANDLE_VALUE) return status;
-  const long long n = readUpTo(file.h, head, headSize);
-  if (n < 0) return WholeFileStatus::kReadFailed;
-  *got = static_cast<size_t>(n);
-  if (*got < headSize) return WholeFileStatus::kRead;
-  const long long m = readUpTo(file.h, body, bodySize);
-  if (m < 0) return WholeFileStatus::kReadFailed;
-  *got += static_cast<size_t>(m);
-  return WholeFileStatus::kRead;
-}
-
-WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out) {
-  out.clear();
-  WholeFileStatus status;
-  Handle file{openRegular(path, &status)};
-  if (file.h == INVALID_HANDLE_VALUE) return status;
-  LARGE_INTEGER length;
-  if (!GetFileSizeEx(file.h, &length)) return WholeFileStatus::kReadFailed;
-  if (length.QuadPart < 0 || static_cast<unsigned long long>(length.QuadPart) > maxSize)
-    return WholeFileStatus::kTooLarge;
-  const size_t size = static_cast<size_t>(length.QuadPart);
-  try {
-    out.resize(size);
-  } catch (const std::bad_alloc&) {
-    out.clear();
-    return WholeFileStatus::kOutOfMemory;
-  }
-  // A file that shrinks while it is read ends where it ends; one that grows is read to the size
-  // it had when it was opened.
-  const long long used = readUpTo(file.h, out.data(), size);
-  if (used < 0) {
-    out.clear();
-    return WholeFileStatus::kReadFailed;
-  }
-  out.resize(static_cast<size_t>(used));
-  return WholeFileStatus::kRead;
-}
-
-WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size, size_t* got) {
-  *got = 0;
-  WholeFileStatus status;
-  Handle file{openRegular(path, &status)};
-  if (file.h == INVALID_HANDLE_VALUE) return status;
-  const long long n = readUpTo(file.h, out, size);
-  if (n < 0) return WholeFileStatus::kReadFailed;
-  *got = static_cast<size_t>(n);
-  return WholeFileStatus::kRead;
 }
 
 bool replaceWholeFile(const char* path, const void* data, size_t size, std::string* reason) {
