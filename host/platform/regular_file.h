@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "host/platform/whole_file.h"
 
@@ -26,3 +27,7 @@ class RegularFile {
   static constexpr intptr_t kClosed = -1;
   intptr_t handle = kClosed;  // the descriptor, or the Windows handle
 };
+
+// A stream for binary reading that owns the descriptor fd; nullptr, with fd closed, when none
+// could be made.
+std::FILE* streamOfDescriptor(int fd);

@@ -1,9 +1,19 @@
-// The whole-file reads, the same on every platform, on the platform's RegularFile.
+// The whole-file reads and the regular-file stream, the same on every platform, on the platform's RegularFile.
 #include "host/platform/whole_file.h"
 
 #include <new>
 
 #include "host/platform/regular_file.h"
+
+std::FILE* openRegularStream(const char* path, WholeFileStatus* status) {
+  WholeFileStatus ignored;
+  if (status == nullptr) status = &ignored;
+  const int fd = openRegularFile(path, status);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = streamOfDescriptor(fd);
+  if (stream == nullptr) *status = WholeFileStatus::kReadFailed;
+  return stream;
+}
 
 WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size, size_t* got) {
   *got = 0;

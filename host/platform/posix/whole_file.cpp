@@ -48,16 +48,9 @@ int openRegularFile(const char* path, WholeFileStatus* status) {
   return fd;
 }
 
-std::FILE* openRegularStream(const char* path, WholeFileStatus* status) {
-  WholeFileStatus ignored;
-  if (status == nullptr) status = &ignored;
-  const int fd = openRegularFile(path, status);
-  if (fd < 0) return nullptr;
+std::FILE* streamOfDescriptor(int fd) {
   std::FILE* stream = fdopen(fd, "rb");
-  if (stream == nullptr) {
-    close(fd);
-    *status = WholeFileStatus::kReadFailed;
-  }
+  if (stream == nullptr) close(fd);
   return stream;
 }
 
