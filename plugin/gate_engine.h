@@ -135,7 +135,7 @@ class GateEngine {
   GateEngine(const GateEngine&) = delete;
   GateEngine& operator=(const GateEngine&) = delete;
 
-  bool ready() const;
+  bool ready() const { return buffers.ok() && subBlockLength <= buffers.frames; }
 
   // ---- Written by the parameter side without the lock ----
   EngineTargets targets;
