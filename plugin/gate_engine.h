@@ -202,6 +202,15 @@ class GateEngine {
     double cycleStart;
     double cycleEnd;
   };
+  // How the last call's buffers lay in memory: separate (or outputs exactly the inputs), or
+  // sharing memory otherwise (inPlace: an output overlaps an input).
+  struct BufferLayout {
+    const float* in[2] = {nullptr, nullptr};
+    const float* out[2] = {nullptr, nullptr};
+    int frames = -1;
+    bool separate = false;
+    bool inPlace = false;
+  };
   // The largest input and output magnitudes of the call so far.
   struct Peaks {
     float input = 0;
@@ -336,6 +345,7 @@ class GateEngine {
   double incTicksInverse = 0;  // frames per tick, 1 / incTicks
   int subBlockLength = 0;
   int subBlockCountdown = 0;
+  BufferLayout lastLayout;
   float* workBuffer = nullptr;  // one sub-block of input frames: bufferFrames() left, then right
   float meters[kMeterCount] = {};
   // playingPattern and patternPos for the editor, published at the end of each processing call.
