@@ -37,6 +37,7 @@ bool overlaps(const float* a, const float* b, int count) {
 // meters. Compiled once for separate buffers and once for buffers that share memory, so that
 // neither pays for the other's tests frame by frame.
 template <bool kSeparate>
+TM1_ALWAYS_INLINE  // two call sites, in the processing call below
 void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                               const Timeline& timeline) {
   Peaks peaks;
@@ -93,12 +94,16 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
       done = n;
     }
 
-    // The countdown over the frames done, sub-block by sub-block.
-    for (int left = done; left > 0;) {
-      const int take = left < subBlockCountdown ? left : subBlockCountdown;
-      subBlockCountdown -= take;
-      if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
-      left -= take;
+    // The countdown over the frames done, sub-block by sub-block (most often inside this one).
+    if (done < subBlockCountdown) {
+      subBlockCountdown -= done;
+    } else {
+      for (int left = done; left > 0;) {
+        const int take = left < subBlockCountdown ? left : subBlockCountdown;
+        subBlockCountdown -= take;
+        if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
+        left -= take;
+      }
     }
     pos += done;
     remaining -= done;
