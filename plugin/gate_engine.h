@@ -241,8 +241,8 @@ class GateEngine {
   int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                      Peaks& peaks);
   int steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
-                    Peaks& peaks, float value, int lastIndex, double endPos, double endSong,
-                    bool settled, const kernels::MovingLevels& moving);
+                    Peaks& peaks, float value, int firstIndex, int lastIndex, double endPos,
+                    double endSong, bool settled, const kernels::MovingLevels& moving);
   template <bool kSeparate>
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
