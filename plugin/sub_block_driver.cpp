@@ -13,6 +13,7 @@
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/parameter_values.h"
+#include "plugin/pattern_resolution.h"
 #include "plugin/shared_value.h"
 
 namespace {
