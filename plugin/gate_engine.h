@@ -135,7 +135,8 @@ class GateEngine {
   GateEngine(const GateEngine&) = delete;
   GateEngine& operator=(const GateEngine&) = delete;
 
-  bool ready() const { return buffers.ok() && subBlockLength <= buffers.frames; }
+  // (buffers.frames is above 0 exactly when the buffers are allocated: forFrames sets it only then.)
+  bool ready() const { return buffers.frames > 0 && subBlockLength <= buffers.frames; }
 
   // ---- Written by the parameter side without the lock ----
   EngineTargets targets;
