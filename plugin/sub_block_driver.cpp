@@ -99,12 +99,10 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
     if (done < subBlockCountdown) {
       subBlockCountdown -= done;
     } else {
-      for (int left = done; left > 0;) {
-        const int take = left < subBlockCountdown ? left : subBlockCountdown;
-        subBlockCountdown -= take;
-        if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
-        left -= take;
-      }
+      // The frames past this sub-block's end: whole sub-blocks, then part of the next one.
+      int past = done - subBlockCountdown;
+      while (past >= subBlockLength) past -= subBlockLength;
+      subBlockCountdown = subBlockLength - past;
     }
     pos += done;
     remaining -= done;
