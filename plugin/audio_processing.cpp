@@ -86,11 +86,13 @@ void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) 
 
 // The gated stereo block. Without time information, or with a tempo of 0, the outputs are left
 // as the host had them.
-void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+template <bool kAskHost>
+inline void VstXSynth::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                    const VstTimeInfo* info) {
   ScopedFlushToZero flushToZero(hostFlushesToZero);
   std::lock_guard<std::mutex> guard(lock);
   if (!programs) return;
-  const VstTimeInfo* info = getTimeInfo(kTimeFilter);
+  if (kAskHost) info = getTimeInfo(kTimeFilter);
   if (!info || info->tempo == 0) return;
   HostTime time;
   time.tempo = info->tempo;
@@ -100,4 +102,13 @@ void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampl
   time.cycleStartPos = info->cycleStartPos;
   time.cycleEndPos = info->cycleEndPos;
   engine.process(inputs, outputs, sampleFrames, time);
+}
+
+void VstXSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processBlock<true>(inputs, outputs, sampleFrames, nullptr);
+}
+
+void VstXSynth::processWithTime(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                const VstTimeInfo* info) {
+  processBlock<false>(inputs, outputs, sampleFrames, info);
 }

@@ -27,6 +27,10 @@ class VstXSynth final : public AudioEffectX {
   // ---- Processing (audio_processing.cpp) ----
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  // The same with the time information given, for a format wrapper that keeps the host's time
+  // itself (processReplacing asks the host for it and hands it here).
+  void processWithTime(float** inputs, float** outputs, VstInt32 sampleFrames,
+                       const VstTimeInfo* info);
   VstInt32 processEvents(VstEvents* events) override;
   void setSampleRate(float rate) override;
   void resume() override;
@@ -96,6 +100,11 @@ class VstXSynth final : public AudioEffectX {
   bool attachEditor(EditorFactory makeEditor);
 
  private:
+  // The processing call with the time given, or (null) asked of the host under the lock; one
+  // body for both callers, compiled into each.
+  template <bool kAskHost>
+  void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames,
+                    const VstTimeInfo* info);
   // Loads the default bank file into the programs at construction (default_bank.cpp).
   void loadDefaultBank();
   // Makes every program of the bank read straight into `programs` safe to play, as setChunk

@@ -3,7 +3,8 @@
 // processing call with the host's time, on the same blocks of 32, 256, 1024 and 2048 frames at 48 kHz,
 // an eighth-note gate at 120 BPM. "lv2" gets one position event and then runs on by itself (a
 // host that sends positions only when the transport changes); "lv2_position_every_block" gets one
-// at the start of every block, as Ardour 7 does while it plays. After the run a table gives each LV2 case's time per frame as a
+// at the start of every block, as Ardour 7 does while it plays (the host writes the song's place
+// into it before each run, as the VST 2 case's host writes its song position before each call). After the run a table gives each LV2 case's time per frame as a
 // multiple of the VST 2 call's at the same block size.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
@@ -143,6 +145,21 @@ struct Sequence {
     }
     lv2_atom_forge_pop(&forge, &frame);
   }
+  // Where the position's bar and beat in the bar are written (a position sequence only).
+  int64_t* barValue() { return &propertyBody<LV2_Atom_Long>(LV2_TIME__bar)->body; }
+  float* barBeatValue() { return &propertyBody<LV2_Atom_Float>(LV2_TIME__barBeat)->body; }
+
+ private:
+  template <typename Atom>
+  Atom* propertyBody(const char* key) {
+    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(bytes);
+    auto* object = reinterpret_cast<LV2_Atom_Object*>(&lv2_atom_sequence_begin(&sequence->body)->body);
+    const LV2_URID id = mapUri(nullptr, key);
+    LV2_ATOM_OBJECT_FOREACH(object, property) {
+      if (property->key == id) return reinterpret_cast<Atom*>(&property->value);
+    }
+    return nullptr;
+  }
 };
 
 void lv2(benchmark::State& state, bool positionEveryBlock) {
@@ -167,24 +184,27 @@ void lv2(benchmark::State& state, bool positionEveryBlock) {
   instance->connectPort(lv2ports::kInRight, right.data());
   instance->connectPort(lv2ports::kOutLeft, outLeft.data());
   instance->connectPort(lv2ports::kOutRight, outRight.data());
-  // The positions of a host that sends one every block: written before the timing starts, as
-  // the host's own work; the song goes back to its start every kSongBlocks blocks.
-  constexpr int kSongBlocks = 512;
-  static Sequence midi, empty;
-  static std::vector<Sequence> positions(kSongBlocks);
+  // A host that sends a position every block writes the song's bar and beat into the same
+  // event before each run, as the VST 2 host above writes its song position before each call.
+  static Sequence midi, empty, position;
   midi.write(false);
   empty.write(false);
-  for (int b = 0; b < kSongBlocks; ++b) positions[b].write(true, b * block * kTempo / (60.0 * kRate));
+  position.write(true, 0);
+  int64_t* bar = position.barValue();
+  float* barBeat = position.barBeatValue();
   instance->connectPort(lv2ports::kMidiIn, midi.bytes);
-  instance->connectPort(lv2ports::kTime, positions[0].bytes);
+  instance->connectPort(lv2ports::kTime, position.bytes);
   instance->activate();
   instance->run(static_cast<uint32_t>(block));
   if (!positionEveryBlock) instance->connectPort(lv2ports::kTime, empty.bytes);
-  int next = 1;
+  const double quartersPerBlock = block * kTempo / (60.0 * kRate);
+  double ppq = quartersPerBlock;
   for (auto _ : state) {
     if (positionEveryBlock) {
-      instance->connectPort(lv2ports::kTime, positions[next].bytes);
-      next = next + 1 < kSongBlocks ? next + 1 : 0;
+      *bar = static_cast<int64_t>(ppq / 4.0);
+      *barBeat = static_cast<float>(ppq - 4.0 * static_cast<double>(*bar));
+      ppq += quartersPerBlock;
+      if (ppq >= 4096.0) ppq = 0;
     }
     instance->run(static_cast<uint32_t>(block));
     benchmark::DoNotOptimize(outLeft.data());

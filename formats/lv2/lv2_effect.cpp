@@ -82,7 +82,10 @@ Lv2Effect* Lv2Effect::create(double rate, const LV2_Feature* const* features) {
 
 Lv2Effect::Lv2Effect(double sampleRate, const Lv2Urids& urids)
     : rate(sampleRate), ids(urids), clock(sampleRate) {
-  for (float& value : lastControl) value = std::numeric_limits<float>::quiet_NaN();
+  noValue = std::numeric_limits<float>::quiet_NaN();
+  for (const float*& port : controls) port = &noValue;
+  // Bits no port's value has before the first block (a NaN, which is not taken anyway).
+  for (uint32_t& bits : lastControlBits) bits = 0x7fc0dead;
   std::memset(midiEvents, 0, sizeof midiEvents);
   for (VstMidiEvent& event : midiEvents) {
     event.type = kVstMidiType;
@@ -99,6 +102,7 @@ Lv2Effect::Lv2Effect(double sampleRate, const Lv2Urids& urids)
   if (!synth) return;
   synth->getAeffect()->user = this;
   synth->setSampleRate(static_cast<float>(rate));
+  clock.fillTimeInfo(timeInfo);
 }
 
 Lv2Effect::~Lv2Effect() = default;
@@ -133,7 +137,7 @@ void Lv2Effect::connectPort(uint32_t port, void* data) {
     case lv2ports::kTime: timeIn = static_cast<const LV2_Atom_Sequence*>(data); break;
     default:
       if (port >= lv2ports::kFirstControl && port < lv2ports::kPortCount)
-        controls[port - lv2ports::kFirstControl] = static_cast<const float*>(data);
+        controls[port - lv2ports::kFirstControl] = data ? static_cast<const float*>(data) : &noValue;
       break;
   }
 }
@@ -144,12 +148,25 @@ void Lv2Effect::activate() { synth->resume(); }
 
 // A port whose value changed since the last block sets its parameter, unless the effect already
 // holds that value (the UI wrote back a change the effect made itself: editor, MIDI, program).
-void Lv2Effect::followControls() {
+inline void Lv2Effect::followControls() {
+  uint32_t changed = 0;
+#pragma GCC unroll 8
   for (int i = 0; i < kNumParams; ++i) {
-    if (!controls[i]) continue;
-    const float value = *controls[i];
-    if (value == lastControl[i]) continue;
-    lastControl[i] = value;
+    uint32_t bits;
+    std::memcpy(&bits, controls[i], sizeof bits);
+    changed |= bits ^ lastControlBits[i];
+  }
+  if (changed) takeControls();
+}
+
+void Lv2Effect::takeControls() {
+  for (int i = 0; i < kNumParams; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, controls[i], sizeof bits);
+    if (bits == lastControlBits[i]) continue;
+    lastControlBits[i] = bits;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
     if (std::isnan(value)) continue;  // no value: the effect keeps its own
     if (lv2ports::portValue(i, synth->getParameter(i)) == value) continue;
     synth->setParameter(i, lv2ports::effectValue(i, value));
@@ -163,16 +180,20 @@ void Lv2Effect::readPosition(const void* body) {
   SongClock::Position p;
   LV2_ATOM_OBJECT_FOREACH(object, property) {
     const uint32_t key = property->key;
-    const LV2_Atom* value = &property->value;
-    if (key == ids.timeBar) p.hasBar = numberOf(value, ids, p.bar);
-    else if (key == ids.timeBarBeat) p.hasBarBeat = numberOf(value, ids, p.barBeat);
-    else if (key == ids.timeBeat) p.hasBeat = numberOf(value, ids, p.beat);
-    else if (key == ids.timeBeatsPerBar) p.hasBeatsPerBar = numberOf(value, ids, p.beatsPerBar);
-    else if (key == ids.timeBeatUnit) p.hasBeatUnit = numberOf(value, ids, p.beatUnit);
-    else if (key == ids.timeBeatsPerMinute) p.hasTempo = numberOf(value, ids, p.tempo);
-    else if (key == ids.timeSpeed) p.hasSpeed = numberOf(value, ids, p.speed);
+    bool* has;
+    double* field;
+    if (key == ids.timeBar) has = &p.hasBar, field = &p.bar;
+    else if (key == ids.timeBarBeat) has = &p.hasBarBeat, field = &p.barBeat;
+    else if (key == ids.timeBeat) has = &p.hasBeat, field = &p.beat;
+    else if (key == ids.timeBeatsPerBar) has = &p.hasBeatsPerBar, field = &p.beatsPerBar;
+    else if (key == ids.timeBeatUnit) has = &p.hasBeatUnit, field = &p.beatUnit;
+    else if (key == ids.timeBeatsPerMinute) has = &p.hasTempo, field = &p.tempo;
+    else if (key == ids.timeSpeed) has = &p.hasSpeed, field = &p.speed;
+    else continue;
+    *has = numberOf(&property->value, ids, *field);
   }
   clock.apply(p);
+  clock.fillTimeInfo(timeInfo);
 }
 
 // The frames [from, to) with the MIDI events that lie in them (at most kMaxEvents; what is
@@ -207,17 +228,35 @@ void Lv2Effect::processSegment(uint32_t from, uint32_t to, const LV2_Atom_Sequen
     synth->processEvents(eventList);
   }
 
-  clock.fillTimeInfo(timeInfo);
-  const uint32_t frames = to - from;
+  processFrames(from, to - from);
+}
+
+// The effect's processing call on frames from `from`, with the clock's time there (the rest of
+// the time information follows each position event).
+inline void Lv2Effect::processFrames(uint32_t from, uint32_t frames) {
+  timeInfo.ppqPos = clock.ppq();
   float* inputs[2] = {const_cast<float*>(audioIn[0] + from), const_cast<float*>(audioIn[1] + from)};
   float* outputs[2] = {audioOut[0] + from, audioOut[1] + from};
-  synth->processReplacing(inputs, outputs, static_cast<VstInt32>(frames));
+  synth->processWithTime(inputs, outputs, static_cast<VstInt32>(frames), &timeInfo);
   clock.advance(frames);
 }
 
 void Lv2Effect::run(uint32_t frames) {
   if (!audioIn[0] || !audioIn[1] || !audioOut[0] || !audioOut[1]) return;
   followControls();
+
+  // The common block: no event on either atom input (an empty sequence, or none connected).
+  constexpr uint32_t kEmpty = sizeof(LV2_Atom_Sequence_Body);
+  if ((!midiIn || midiIn->atom.size <= kEmpty) && (!timeIn || timeIn->atom.size <= kEmpty)) {
+    processFrames(0, frames);
+    return;
+  }
+  runWithEvents(frames);
+}
+
+// A block with events: segments split at the position events, each with its MIDI events. Kept
+// out of run(), whose common block then needs no registers saved for this.
+void Lv2Effect::runWithEvents(uint32_t frames) {
 
   const LV2_Atom_Sequence* midi =
       midiIn && midiIn->atom.type == ids.atomSequence ? midiIn : nullptr;

@@ -62,8 +62,11 @@ class Lv2Effect {
   Lv2Effect(double rate, const Lv2Urids& ids);
   static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                 VstIntPtr value, void* ptr, float opt);
+  void runWithEvents(uint32_t frames) __attribute__((noinline));
   void followControls();
+  void takeControls();
   void readPosition(const void* object);
+  void processFrames(uint32_t from, uint32_t frames);
   void processSegment(uint32_t from, uint32_t to, const LV2_Atom_Sequence* midi,
                       const void*& nextMidi);
 
@@ -77,8 +80,12 @@ class Lv2Effect {
   float* audioOut[2] = {nullptr, nullptr};
   const LV2_Atom_Sequence* midiIn = nullptr;
   const LV2_Atom_Sequence* timeIn = nullptr;
-  const float* controls[kNumParams] = {};
-  float lastControl[kNumParams];  // each port's value when it was last looked at (NaN: never)
+  // Each control port's buffer (noValue while the host connects none), and the bits of its
+  // value when it was last looked at: one pass over the eight compares bits, without a branch
+  // per port, and only a port whose bits changed is looked at further.
+  const float* controls[kNumParams];
+  uint32_t lastControlBits[kNumParams];
+  float noValue;
 
   // The transport and what the effect reads of it for the call in progress.
   SongClock clock;

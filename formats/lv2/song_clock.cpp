@@ -13,7 +13,19 @@ void SongClock::rebase() {
   sinceBase = 0;
 }
 
+namespace {
+
+// How far a host's song position may lie from the exact place through rounding: Ardour writes
+// the beat in the bar rounded down to its tick, 1/1920 beat, as a float (whose own rounding
+// may take it just past one tick). Two ticks: 25 frames at 120 BPM and 48 kHz, far below any
+// move of the song the gate tells from its own running on.
+constexpr double kHostRoundingBeats = 2.0 / 1920.0;
+
+}  // namespace
+
 void SongClock::apply(const Position& p) {
+  const double wasBase = base, wasBpm = bpmQuarters, wasSpeed = speed;
+  const int64_t wasSinceBase = sinceBase;
   rebase();
   if (p.hasBeatsPerBar && p.beatsPerBar > 0 && std::isfinite(p.beatsPerBar))
     beatsPerBar = p.beatsPerBar;
@@ -36,7 +48,20 @@ void SongClock::apply(const Position& p) {
     position = (p.bar * beatsPerBar + (p.hasBarBeat ? p.barBeat : 0.0)) * quartersPerBeat;
   else if (p.hasBeat)
     position = p.beat * quartersPerBeat;
-  if (std::isfinite(position)) base = position;
+  if (!std::isfinite(position)) return;
+  // While the song plays on at the same tempo and speed, a position within the host's rounding
+  // of where the clock stands is that place, rounded: the clock keeps its own, exact, place (a
+  // host that sends one every block would otherwise move the gate's edges by up to a tick each
+  // block). Any other position is a move of the song and is taken.
+  const bool steady = speed > 0 && speed == wasSpeed && bpmQuarters == wasBpm;
+  if (steady && std::fabs(position - base) <= kHostRoundingBeats * quartersPerBeat) {
+    // Counted on from the same place as before, so that its positions are the very numbers it
+    // gives without the event.
+    base = wasBase;
+    sinceBase = wasSinceBase;
+    return;
+  }
+  base = position;
 }
 
 // What the effect asks for (position, tempo, playing) and the meter; the fields it does not

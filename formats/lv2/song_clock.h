@@ -22,8 +22,10 @@ class SongClock {
   void setSampleRate(double sampleRate);
 
   // The position event, at the frame where the clock stands now: a position (bar and beat in the
-  // bar, else the beat count) replaces the song position; tempo and speed that are not usable
-  // numbers (tempo not above 0) are ignored.
+  // bar, else the beat count) replaces the song position, unless the song plays on at the same
+  // tempo and speed and the position lies within a host's rounding (two of Ardour's ticks,
+  // 1/960 beat) of the clock's;
+  // tempo and speed that are not usable numbers (tempo not above 0) are ignored.
   void apply(const Position& position);
   // Moves on by frames at the current tempo and speed.
   void advance(int64_t frames) { sinceBase += frames; }

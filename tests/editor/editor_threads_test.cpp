@@ -150,3 +150,72 @@ TEST(EditorThreads, EditingWhileTheEffectPlaysAndTheHostChangesEverything) {
       for (float v : pattern.lanes[0]) ASSERT_TRUE(v >= 0.f && v <= 1.f);
     }
 }
+
+namespace {
+
+VstTimeInfo attachTime;
+
+VstIntPtr attachHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == audioMasterVersion) return 2400;
+  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&attachTime);
+  return 0;
+}
+
+EffectEditor* buildEditor(VstXSynth& effect) { return new myEditor(&effect); }
+
+}  // namespace
+
+// An effect built without an editor (as a format whose UI lives in another binary builds it)
+// gets its editor attached, opened, idled and closed on another thread while its audio thread
+// plays MIDI pattern choices, which reach the editor from the audio thread as soon as it is
+// there.
+TEST(EditorThreads, EditorAttachedWhileMidiChoosesPatterns) {
+  PatternEditorRig rig;  // the scratch skin the editor reads
+  attachTime = rig.time;
+  VstXSynth fx(&attachHost);
+  fx.setSampleRate(48000);
+  fx.resume();
+  std::atomic<bool> stop{false};
+  std::atomic<long> blocks{0};
+
+  std::thread audio([&] {
+    Random random(5);
+    std::vector<float> l(256, 0.5f), r(256, 0.5f), ol(256), orr(256);
+    VstMidiEvent note{};
+    note.type = kVstMidiType;
+    note.byteSize = sizeof note;
+    VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&note);
+    double ppq = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      note.deltaFrames = static_cast<VstInt32>(random.below(256));
+      note.midiData[0] = static_cast<char>(0x90);
+      note.midiData[1] = static_cast<char>(36 + random.below(16));
+      note.midiData[2] = 100;
+      fx.processEvents(&list);
+      float* in[2] = {l.data(), r.data()};
+      float* out[2] = {ol.data(), orr.data()};
+      fx.processReplacing(in, out, 256);
+      ppq += 256 * 120.0 / (60.0 * 48000);
+      attachTime.ppqPos = ppq;  // read by this thread's own processing call only
+      blocks++;
+    }
+  });
+
+  while (blocks.load() < 20) std::this_thread::yield();
+  ASSERT_TRUE(fx.attachEditor(&buildEditor));
+  EXPECT_FALSE(fx.attachEditor(&buildEditor));  // once only
+  AEffect* effect = fx.getAeffect();
+  for (int round = 0; round < 3; round++) {
+    effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
+    for (int i = 0; i < 20; i++) {
+      effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0);
+  }
+  stop = true;
+  audio.join();
+  EXPECT_GT(blocks.load(), 20);
+}

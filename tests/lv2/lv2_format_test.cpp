@@ -380,6 +380,44 @@ TEST_F(Lv2FormatTest, RendersAsTheVst2ModuleAndKeepsItsState) {
   EXPECT_GT(maxDifference(lv2, renderLv2(fresh, script)), 0.01f);
 }
 
+// Ardour 7 sends a position at the start of every block while it rolls, its beat in the bar
+// rounded down to its tick (1/1920 beat, up to 12 frames early at 120 BPM): the gate keeps its
+// own time through those positions, playing as from one position, on the eighth grid of the
+// host's beat (the drawn pattern A: open for the first sixteenth of each eighth, 0.3 after).
+TEST_F(Lv2FormatTest, PositionsEveryBlockInHostTicksPlayOnTheGrid) {
+  ASSERT_NE(world.plugin, nullptr);
+  const std::vector<unsigned char> bank = drawnBank();
+  Script once, everyBlock;
+  once.positions = {{0, 0, 0.0f, 120.0f, 1.0f}};
+  for (int b = 0; b < kBlocks; ++b) {
+    const double beats = b * kBlock * 120.0 / (60.0 * kRate);
+    const double ticks = std::floor((beats - 4.0 * std::floor(beats / 4.0)) * 1920.0);
+    everyBlock.positions.push_back({static_cast<uint32_t>(b * kBlock),
+                                    static_cast<int64_t>(beats / 4.0),
+                                    static_cast<float>(ticks / 1920.0), 120.0f, 1.0f});
+  }
+  Lv2Instance a(world, kRate), b(world, kRate);
+  ASSERT_TRUE(a.ok() && b.ok());
+  restoreBank(a, bank, 2);
+  restoreBank(b, bank, 2);
+  const Stereo fromOne = renderLv2(a, once);
+  const Stereo followed = renderLv2(b, everyBlock);
+  EXPECT_LE(maxDifference(fromOne, followed), 1e-6f);
+
+  // Levels per sixteenth (6000 frames) after the first eighth: the open ones near the input's
+  // level, the others near 0.3 of it.
+  const Stereo in = testInput();
+  for (size_t n = 2; n < 30; ++n) {
+    double out = 0, input = 0;
+    for (size_t i = n * 6000 + 600; i < (n + 1) * 6000; ++i) {
+      out += followed.left[i] * followed.left[i];
+      input += in.left[i] * in.left[i];
+    }
+    const double gain = std::sqrt(out / input);
+    EXPECT_NEAR(gain, n % 2 == 0 ? 1.0 : 0.3, 0.03) << "sixteenth " << n;
+  }
+}
+
 // The sixteen programs of the shipped bank are the bundle's presets, by name; choosing one plays
 // as the VST 2 module does with that program of the bank.
 TEST_F(Lv2FormatTest, PresetsAreTheShippedPrograms) {
