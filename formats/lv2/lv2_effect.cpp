@@ -208,7 +208,7 @@ inline int Lv2Effect::timeField(uint32_t key) const {
   return -1;
 }
 
-void Lv2Effect::readPosition(const void* body) {
+__attribute__((noinline)) void Lv2Effect::readPosition(const void* body) {
   const auto* object = static_cast<const LV2_Atom_Object*>(body);
   if (object->atom.size < sizeof(LV2_Atom_Object_Body) || object->body.otype != ids.timePosition)
     return;
@@ -277,25 +277,17 @@ void Lv2Effect::run(uint32_t frames) {
 
   // The common block: no event on either atom input (an empty sequence, or none connected).
   constexpr uint32_t kEmpty = sizeof(LV2_Atom_Sequence_Body);
-  if ((!midiIn || midiIn->atom.size <= kEmpty) && (!timeIn || timeIn->atom.size <= kEmpty)) {
-    processFrames(0, frames);
-    return;
-  }
-  runWithEvents(frames);
-}
-
-// A block with events: segments split at the position events, each with its MIDI events. Kept
-// out of run(), whose common block then needs no registers saved for this.
-void Lv2Effect::runWithEvents(uint32_t frames) {
-  constexpr uint32_t kEmpty = sizeof(LV2_Atom_Sequence_Body);
-  const bool timeSequence = timeIn && timeIn->atom.type == ids.atomSequence;
-  // The block a playing host sends: one position at its start and no MIDI. The position is read
-  // and the block goes to the effect in one call.
-  if (timeSequence && (!midiIn || midiIn->atom.size <= kEmpty) && timeIn->atom.size > kEmpty) {
+  if (!midiIn || midiIn->atom.size <= kEmpty) {
+    if (!timeIn || timeIn->atom.size <= kEmpty) {
+      processFrames(0, frames);
+      return;
+    }
+    // The block a playing host sends: one position at its start and no MIDI. The position is
+    // read and the block goes to the effect in one call.
     const uint32_t bytes = timeIn->atom.size - kEmpty;
     const LV2_Atom_Event* event = lv2_atom_sequence_begin(&timeIn->body);
-    if (bytes >= sizeof(LV2_Atom_Event) && event->time.frames <= 0 &&
-        event->body.size <= bytes - sizeof(LV2_Atom_Event) &&
+    if (timeIn->atom.type == ids.atomSequence && bytes >= sizeof(LV2_Atom_Event) &&
+        event->time.frames <= 0 && event->body.size <= bytes - sizeof(LV2_Atom_Event) &&
         bytes - sizeof(LV2_Atom_Event) - event->body.size < 8) {
       if (event->body.type == ids.atomObject || event->body.type == ids.atomBlank)
         readPosition(&event->body);
@@ -303,6 +295,13 @@ void Lv2Effect::runWithEvents(uint32_t frames) {
       return;
     }
   }
+  runWithEvents(frames);
+}
+
+// A block with events: segments split at the position events, each with its MIDI events. Kept
+// out of run(), whose common block then needs no registers saved for this.
+void Lv2Effect::runWithEvents(uint32_t frames) {
+  const bool timeSequence = timeIn && timeIn->atom.type == ids.atomSequence;
 
   const LV2_Atom_Sequence* midi =
       midiIn && midiIn->atom.type == ids.atomSequence ? midiIn : nullptr;
