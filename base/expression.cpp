@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -13,13 +14,6 @@ char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 void skipWhitespace(const char* text, int& position) {
   while (text[position] == ' ' || text[position] == '\t') ++position;
-}
-
-bool sameName(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (lowerAscii(*a) != lowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
 }
 
 // Reads the name at text + position into name (kMaxSymbolName + 1 bytes). False for a name
@@ -173,21 +167,14 @@ bool evaluateStatement(SymbolTable& table, const char* text, int& position, doub
       ++cursor;
       double value;
       if (!evaluateExpression(table, text, cursor, value, 0)) return false;
-      const uint8_t hash = symbolHash(name);
-      bool found = false;
-      for (Symbol& symbol : table) {
-        if (symbol.hash == hash && sameName(symbol.name, name)) {
-          symbol.value = value;
-          found = true;
-          break;
-        }
-      }
-      if (!found) {
+      if (Symbol* known = table.find(name)) {
+        known->value = value;
+      } else {
         Symbol symbol{};
-        symbol.hash = hash;
+        symbol.hash = symbolHash(name);
         std::memcpy(symbol.name, name, std::strlen(name) + 1);
         symbol.value = value;
-        if (!table.append(symbol)) return false;
+        if (!table.add(symbol)) return false;
       }
       result = value;
       position = cursor;
@@ -200,14 +187,53 @@ bool evaluateStatement(SymbolTable& table, const char* text, int& position, doub
 
 bool findSymbol(const SymbolTable& table, const char* name, double* value) {
   if (name == nullptr) return false;
-  const uint8_t hash = symbolHash(name);
-  for (const Symbol& symbol : table) {
-    if (symbol.hash == hash && sameName(symbol.name, name)) {
-      if (value != nullptr) *value = symbol.value;
-      return true;
-    }
+  const Symbol* symbol = table.find(name);
+  if (symbol == nullptr) return false;
+  if (value != nullptr) *value = symbol->value;
+  return true;
+}
+
+namespace {
+
+// The index key of a name: its lower-cased form. False when out of memory.
+bool keyOf(const char* name, std::string& key) {
+  try {
+    key.assign(name);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return false;
+  for (char& c : key) c = lowerAscii(c);
+  return true;
+}
+
+}  // namespace
+
+const Symbol* SymbolTable::find(const char* name) const {
+  std::string key;
+  if (name == nullptr || !keyOf(name, key)) return nullptr;
+  const auto found = index.find(key);
+  return found == index.end() ? nullptr : &records[found->second];
+}
+
+Symbol* SymbolTable::find(const char* name) {
+  return const_cast<Symbol*>(static_cast<const SymbolTable&>(*this).find(name));
+}
+
+bool SymbolTable::add(const Symbol& symbol) {
+  if (records.count() >= kMaxSymbols) return false;
+  std::string key;
+  if (!keyOf(symbol.name, key)) return false;
+  try {
+    const auto placed = index.emplace(key, records.count());
+    if (!placed.second) return false;
+    if (!records.append(symbol)) {
+      index.erase(placed.first);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 uint8_t symbolHash(const char* name) {

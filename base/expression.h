@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "base/growable_array.h"
 
@@ -35,8 +37,33 @@ struct Symbol {
 };
 static_assert(sizeof(Symbol) == 72, "Symbol records are 72 bytes");
 
-// Named values, case-insensitive; one record per name, only ever appended or changed.
-using SymbolTable = GrowableArray<Symbol>;
+// At most this many names in one table: an assignment of a new name to a full table fails. A
+// real skin defines a few dozen.
+constexpr int kMaxSymbols = 16384;
+
+// Named values, case-insensitive; one record per name, only ever appended or changed. Records
+// are found through a hash index of their lower-cased names (a long CONSTANTS list would
+// otherwise search the table once per name), and the list doubles as it grows (the usual +16
+// step would copy it once per 16 names).
+class SymbolTable {
+ public:
+  int count() const { return records.count(); }
+  int capacity() const { return records.capacity(); }
+  const Symbol& operator[](int index) const { return records[index]; }
+  const Symbol* begin() const { return records.begin(); }
+  const Symbol* end() const { return records.end(); }
+
+  // The record of name in any letter case, or null.
+  Symbol* find(const char* name);
+  const Symbol* find(const char* name) const;
+  // Appends the record of a name that is not in the table yet; false when the table is full or
+  // out of memory (the table is then unchanged).
+  bool add(const Symbol& symbol);
+
+ private:
+  GrowableArray<Symbol> records{32, 2, 0};
+  std::unordered_map<std::string, int> index;  // lower-cased name -> record
+};
 
 // Evaluates the statement at text + position. On success sets result and position (the first
 // byte not taken) and returns true; an assignment also defines or changes its name. On failure

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kMessageSize = 1024;
-// No skin or wizard file comes near this; a larger file is refused unread.
-constexpr size_t kMaxXmlFileSize = 64u << 20;
 // Closing names longer than this are still compared in full, but messages show only this much.
 constexpr int kShownClosingName = 255;
 
@@ -289,17 +287,18 @@ XmlNode* parseXmlBuffer(const char* data, size_t size, char* errorText, size_t e
                                      XmlAllocator{allocateWithMalloc, nullptr});
 }
 
-XmlNode* parseXmlFile(const char* path, char* errorText, size_t errorTextSize) {
+XmlNode* parseXmlFile(const char* path, char* errorText, size_t errorTextSize, bool* tooLarge) {
   if (path == nullptr) path = "";
   std::vector<unsigned char> data;
-  const WholeFileStatus status = readWholeFile(path, kMaxXmlFileSize, data);
+  const WholeFileStatus status = readWholeFile(path, kXmlMaxFileSize, data);
+  if (tooLarge != nullptr) *tooLarge = status == WholeFileStatus::kTooLarge;
   if (status != WholeFileStatus::kRead) {
     if (errorText != nullptr && errorTextSize > 0) {
       char message[kMessageSize];
       std::snprintf(message, sizeof message,
-                    status == WholeFileStatus::kOutOfMemory
-                        ? "Out of memory reading the input file (%s)"
-                        : "Unable to open the input file (%s)",
+                    status == WholeFileStatus::kOutOfMemory ? "Out of memory reading the input file (%s)"
+                    : status == WholeFileStatus::kTooLarge  ? "The input file is larger than 4 MB (%s)"
+                                                            : "Unable to open the input file (%s)",
                     path);
       std::snprintf(errorText, errorTextSize, "%s", message);
     }

@@ -17,6 +17,9 @@
 #include <cstddef>
 
 constexpr int kXmlMaxDepth = 1000;
+// Files larger than this are refused unread. Real skins and wizard files are a few kilobytes;
+// the reader holds about 15 times a file's size while it builds the tree.
+constexpr size_t kXmlMaxFileSize = 4u << 20;
 // Room for the longest message with its "Error (line %d, col. %d): " prefix.
 constexpr size_t kXmlErrorTextSize = 1100;
 
@@ -37,9 +40,12 @@ struct XmlNode {
 // Parses the file at path. Returns the root element (release it with freeXmlTree), or null after
 // an error. When errorText is not null, the message is written into its errorTextSize bytes
 // (kXmlErrorTextSize always suffice; a smaller buffer gets the message cut, zero-terminated):
-// "Unable to open the input file (<path>)" or "Error (line L, col. C): <message>", with L and C
-// counted from 1. Without a buffer no message is written anywhere.
-XmlNode* parseXmlFile(const char* path, char* errorText, size_t errorTextSize);
+// "Unable to open the input file (<path>)", "The input file is larger than 4 MB (<path>)" or
+// "Error (line L, col. C): <message>", with L and C counted from 1. Without a buffer no message
+// is written anywhere. When tooLarge is not null it tells whether the file was refused for its
+// size.
+XmlNode* parseXmlFile(const char* path, char* errorText, size_t errorTextSize,
+                      bool* tooLarge = nullptr);
 inline XmlNode* parseXmlFile(const char* path) { return parseXmlFile(path, nullptr, 0); }
 
 // The same parse over size bytes of memory (the bytes need no terminating zero).

@@ -2,7 +2,8 @@
 
 # tm1_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS x y] [RESOURCE_LOCK r])
 # A GoogleTest executable whose tests CTest runs one by one, each with TM1_BUILD_DIR and
-# TM1_SOURCE_DIR in its environment. Tests that share a RESOURCE_LOCK never run at the same time
+# TM1_SOURCE_DIR in its environment (and in the thread-sanitizer build TSAN_OPTIONS, see
+# tests/tsan_suppressions.txt). Tests that share a RESOURCE_LOCK never run at the same time
 # (the window tests all move the X server's one pointer).
 #
 # The properties are not handed to gtest_discover_tests: it passes them on to its discovery step as
@@ -37,9 +38,15 @@ function(tm1_add_test)
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${list_var})
 
+  set(environment "TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(TM1_TSAN)
+    # Any report fails the test; races inside libraries that are not ours are left out.
+    string(APPEND environment ";TSAN_OPTIONS=halt_on_error=1:exitcode=66:"
+           "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt")
+  endif()
   set(properties
     "LABELS [==[${T_LABELS}]==]"
-    "ENVIRONMENT [==[TM1_BUILD_DIR=${CMAKE_BINARY_DIR};TM1_SOURCE_DIR=${CMAKE_SOURCE_DIR}]==]")
+    "ENVIRONMENT [==[${environment}]==]")
   if(T_RESOURCE_LOCK)
     list(APPEND properties "RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==]")
   endif()

@@ -4,6 +4,7 @@
 //
 // Nothing here allocates, waits on anything but `lock`, or calls the system while audio runs.
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "host/platform/flush_to_zero.h"
@@ -84,8 +85,10 @@ void VstXSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames) 
   processReplacing(inputs, outputs, sampleFrames);  // overwrites, as processReplacing does
 }
 
-// The gated stereo block. Without time information, or with a tempo of 0, the outputs are left
-// as the host had them.
+// The gated stereo block. Without time information, or with a tempo or position that is not a
+// usable number (0, negative, NaN, infinite), the gate does not run and the input passes
+// unchanged: in place that leaves the buffers as they are, and separate output buffers get the
+// input rather than keep whatever they held before.
 template <bool kAskHost>
 inline void VstXSynth::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames,
                                     const VstTimeInfo* info) {
@@ -93,7 +96,13 @@ inline void VstXSynth::processBlock(float** inputs, float** outputs, VstInt32 sa
   std::lock_guard<std::mutex> guard(lock);
   if (!programs) return;
   if (kAskHost) info = getTimeInfo(kTimeFilter);
-  if (!info || info->tempo == 0) return;
+  if (!info || !(info->tempo > 0) || !std::isfinite(info->tempo) || !std::isfinite(info->ppqPos)) {
+    if (inputs && outputs && sampleFrames > 0)
+      for (int c = 0; c < 2; ++c)
+        if (inputs[c] && outputs[c] && outputs[c] != inputs[c])
+          std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<size_t>(sampleFrames));
+    return;
+  }
   HostTime time;
   time.tempo = info->tempo;
   time.ppqPos = info->ppqPos;

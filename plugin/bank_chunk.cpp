@@ -41,7 +41,7 @@ void storeSanitizedProgram(ProgramRecord& live, const ProgramRecord& raw) {
     for (int lane = 1; lane < kNumLanes; ++lane)
       for (int t = 0; t < kLaneTicks; ++t) {
         const float value = from.lanes[lane][t];
-        shared::store(to.lanes[lane][t], std::isfinite(value) ? value : 0.0f);
+        shared::store(to.lanes[lane][t], __builtin_isfinite(value) ? value : 0.0f);
       }
   }
 }

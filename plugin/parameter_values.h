@@ -9,7 +9,7 @@ namespace params {
 // The value the engine works with: values outside 0..1 are pinned to the range and a NaN
 // becomes 0, so that no value a host or a stored bank hands over can reach the audio as a NaN
 // or an unbounded gain.
-inline float sanitized(float v) {
+__attribute__((always_inline)) inline float sanitized(float v) {
   if (!(v >= 0.0f)) return 0.0f;  // also catches NaN
   return v > 1.0f ? 1.0f : v;
 }

@@ -8,15 +8,17 @@
 
 namespace shared {
 
+// Always inlined, also into code built with other sanitizer settings (the fuzz build leaves the
+// bank's fixed-size copy loops unchecked): an access is the one instruction and no call.
 template <typename T>
-inline T load(const T& value) {
+__attribute__((always_inline)) inline T load(const T& value) {
   T result;
   __atomic_load(&value, &result, __ATOMIC_RELAXED);
   return result;
 }
 
 template <typename T>
-inline void store(T& target, T value) {
+__attribute__((always_inline)) inline void store(T& target, T value) {
   __atomic_store(&target, &value, __ATOMIC_RELAXED);
 }
 

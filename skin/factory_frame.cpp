@@ -26,14 +26,19 @@ int32_t SkinBuild::constants(SkinBuild& b) {
 
 // The skin's background bitmap. At construction it gives the editor rectangle; in a full build it
 // makes the frame. A later background element of the same build only changes the frame's
-// picture: a second frame would orphan the first with every view in it. A skin without a
+// picture (a second frame would orphan the first with every view in it), so the construction
+// read takes its size from the first one too. A skin without a
 // background element (or one without a file name) reports a rectangle of 0 x 0 and builds no
 // frame, so its controls are skipped (SkinBuild::needFrame).
 int32_t SkinBuild::background(SkinBuild& b) {
   char file[256];
   if (!b.in.optionalText("filename", file)) return 1;
+  const bool first = !b.in.context.backgroundRead;
+  b.in.context.backgroundRead = true;
   if (b.in.context.backgroundOnly) {
-    // Only the size is wanted: it comes from the file's headers, nothing is decoded.
+    // Only the size is wanted, and only the first background's: it comes from the file's
+    // headers, nothing is decoded.
+    if (!first) return 1;
     long width = 0, height = 0;
     b.in.context.getSkinBitmapSize(file, width, height);
     b.target.setWindowSize(static_cast<short>(width), static_cast<short>(height));

@@ -46,17 +46,17 @@ int32_t SkinBuild::wizard(SkinBuild& b) {
                                       SkinTarget::kFirstWizardId + target.wizardCount, background,
                                       active, skinWhole(style));
 
-  // A name that would leave the module's folder, or whose path does not fit, is a file that is
-  // not there.
+  // A name that would leave the module's folder (also through a link), or whose path does not
+  // fit, is a file that is not there.
   char path[kMaxPath];
-  if (!wizardFilePath(source, path) || !isReadableFile(path))
+  if (!wizardFilePath(source, path) || !isReadableFile(path) || !wizardFileIsInside(path))
     return fail(menu, nullptr, "Source file for wizard not found");
   XmlNode* document = parseXmlFile(path);
   if (!document) return fail(menu, nullptr, "Error reading wizard file");
   if (!sameName(document->name, "settings"))
     return fail(menu, document, "Missing <settings> tag in wizard file");
 
-  GrowableArray<WizardEntry> read;
+  GrowableArray<WizardEntry> read{32, 2, 0};  // doubling, as the editor's list
   // Wizard numbers are 16-bit; menus past that many are built but set nothing (only the first
   // four act anyway).
   const bool numbered = target.wizardCount <= INT16_MAX;

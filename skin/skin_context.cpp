@@ -7,6 +7,8 @@
 #include "controls/load_bitmap_file.h"
 #include "host/gui/cbitmap.h"
 #include "host/platform/message_box.h"
+#include "host/platform/real_path.h"
+#include "host/platform/whole_file.h"
 #include "skin/bitmap_file_size.h"
 #include "skin/same_name.h"
 
@@ -17,7 +19,15 @@ using VSTGUI::CBitmap;
 SkinAttributes::SkinAttributes(const XmlNode* node) : element(node) {
   if (!node) return;
   text = node->text;
+  int taken = 0;
   for (const XmlAttribute* a = node->attributes; a; a = a->next) {
+    if (taken++ == kMaxSkinAttributes) {
+      char message[264];
+      std::snprintf(message, sizeof message, "Object %.63s has more than %d attributes", node->name,
+                    kMaxSkinAttributes);
+      showMessage("Skin Error", message);
+      break;
+    }
     const char* value = a->value ? a->value : "";
     SkinAttributeRecord record;
     std::memset(&record, 0, sizeof record);
@@ -96,13 +106,48 @@ bool pictureFits(const char* path, const char* fileName, long long loadedPixels,
 
 }  // namespace
 
+bool SkinContext::findInOtherCase(const char* fileName, char* path) {
+  // The folder part of the name is taken as written; only the file's own name is matched.
+  const char* name = fileName;
+  for (const char* p = fileName; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  vtdir subfolderListing;
+  const vtdir* listing = &skinListing;
+  if (name != fileName) {
+    char folder[kMaxPath];
+    const size_t length = static_cast<size_t>(name - fileName);
+    char part[kMaxPath];
+    if (length >= sizeof part) return false;
+    std::memcpy(part, fileName, length);
+    part[length] = '\0';
+    if (!joinPath(folder, skinFolder, part, nullptr)) return false;
+    subfolderListing.listDirectory(folder);
+    listing = &subfolderListing;
+  } else if (!skinListed) {
+    skinListing.listDirectory(skinFolder);
+    skinListed = true;
+  }
+  for (int i = 0; i < listing->count(); i++) {
+    const DirEntry& entry = listing->entries[i];
+    if (entry.isDirectory || !sameName(entry.name, name)) continue;
+    return listing->getEntryPath(i, path) != 0;
+  }
+  return false;
+}
+
+bool SkinContext::skinFilePath(const char* fileName, char* path) {
+  bool named = isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr);
+  if (named && !isRegularFile(path)) named = findInOtherCase(fileName, path);
+  return named && resolvesInside(path, skinFolder);
+}
+
 void SkinContext::getSkinBitmapSize(const char* fileName, long& width, long& height) {
   width = height = 0;
   if (!fileName) fileName = "";
   char path[kMaxPath];
   long w = 0, h = 0;
-  if (isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr) &&
-      readBitmapFileSize(path, w, h) && pictureSizeFits(fileName, w, h, loadedPixels, pixelBudget)) {
+  if (skinFilePath(fileName, path) && readBitmapFileSize(path, w, h) &&
+      pictureSizeFits(fileName, w, h, loadedPixels, pixelBudget)) {
     width = w;
     height = h;
   }
@@ -116,8 +161,8 @@ CBitmap* SkinContext::getSkinBitmap(const char* fileName) {
   // Made with the toolkit's key colour in force now (pure green once an editor exists).
   CBitmap* bitmap = new CBitmap;
   char path[kMaxPath];
-  if (isSkinRelativeName(fileName) && joinPath(path, skinFolder, fileName, nullptr) &&
-      pictureFits(path, fileName, loadedPixels, pixelBudget) && loadBitmapFile(bitmap, path))
+  if (skinFilePath(fileName, path) && pictureFits(path, fileName, loadedPixels, pixelBudget) &&
+      loadBitmapFile(bitmap, path))
     loadedPixels += static_cast<long long>(bitmap->getWidth()) * bitmap->getHeight();
 
   // A name too long for the record cannot be loaded either (its path would not fit), so the

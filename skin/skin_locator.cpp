@@ -6,20 +6,28 @@
 #include "base/paths.h"
 #include "base/settings.h"
 #include "base/vtdir.h"
+#include "host/platform/real_path.h"
 #include "skin/readable_file.h"
 #include "skin/same_name.h"
 #include "skin/skin_context.h"
 
 const char* getSkinsFolder() { return skinsFolderPath(); }
 
+bool skinFileIsInside(const char* skinsFolder, const char* skinFolder, const char* skinFile) {
+  return resolvesInside(skinFolder, skinsFolder) && resolvesInside(skinFile, skinFolder);
+}
+
 namespace {
 
-// Whether entry i of the listing is a folder holding a readable skin.xml.
+// Whether entry i of the listing is a folder holding a readable skin.xml, both really inside the
+// listed skins folder.
 bool holdsSkin(const vtdir& listing, int i) {
   char path[kMaxPath];
   bool isDirectory = false;
   if (listing.getEntryPath(i, path, &isDirectory) == 0 || !isDirectory) return false;
-  return appendPath(path, "skin.xml") && isReadableFile(path);
+  char file[kMaxPath];
+  return joinPath(file, path, "skin.xml", nullptr) && isReadableFile(file) &&
+         skinFileIsInside(listing.folder, path, file);
 }
 
 // Copies into chosen the listed name that matches wanted: the same name, else the first that

@@ -49,3 +49,9 @@ void locateSkin(SkinContext& context, void* parentWindow, bool backgroundOnly,
 
 // The skin name a stored setting value holds (buffer of kSettingSize bytes, changed in place).
 void trimSkinSetting(char* value);
+
+// Whether a skin's folder lies, with every symbolic link resolved, inside the skins folder, and
+// its skin.xml inside the skin's folder. The skins folder itself is taken as it resolves, so a
+// skins folder that is a link to another place works as it always did; a skin folder or a
+// skin.xml that is a link out of it counts as missing.
+bool skinFileIsInside(const char* skinsFolder, const char* skinFolder, const char* skinFile);

@@ -74,7 +74,9 @@ class SkinTarget {
   GrowableArray<UpdatePair> updatePairs;
   GrowableArray<int32_t> steppedIds;
   int32_t wizardCount = 0;
-  GrowableArray<WizardEntry> wizardEntries;
+  // Doubling as it grows: a wizard file of 4 MB holds some 150 000 settings, which the usual +16
+  // step would copy again and again.
+  GrowableArray<WizardEntry> wizardEntries{32, 2, 0};
   int32_t aboutCount = 0;
   VSTGUI::CView* aboutViews[kMaxAboutViews] = {};
   // The skins found in the skins folder (locateSkin fills it at every load).

@@ -96,6 +96,10 @@ void defineConstants(const char* text, SymbolTable& constants) {
     const size_t length = static_cast<size_t>(p - start);
     // Separators, spaces and tabs after an item are passed over.
     while (*p && (isSeparator(*p) || *p == ' ' || *p == '\t')) ++p;
+    if (length > 0 && constants.count() >= kMaxSymbols) {
+      showMessage("Skin Error", "More than 16384 constants: the rest of the list is left out");
+      return;
+    }
     if (length > 0 && !defineItem(start, length, constants, counter))
       showMessage("Constants", "Expression parser error");
   }

@@ -36,7 +36,9 @@ int32_t getSkinValue(const char* objectName, const char* attributeName,
 // the last item's value). An item that does not evaluate shows "Expression parser error"
 // (caption "Constants") and the list goes on. Items longer than kMaxConstantItem characters,
 // and bare names whose assignment would pass kMaxConstantAssignment characters, are reported the
-// same way and skipped.
+// same way and skipped. Once the table holds kMaxSymbols names the rest of the list is left out,
+// reported once ("More than 16384 constants: the rest of the list is left out", caption
+// "Skin Error").
 void defineConstants(const char* text, SymbolTable& constants);
 constexpr int kMaxConstantItem = 255;
 constexpr int kMaxConstantAssignment = 127;

@@ -10,6 +10,7 @@
 #include "host/gui/coptionmenu.h"
 #include "host/platform/message_box.h"
 #include "host/platform/platform_paths.h"
+#include "host/platform/real_path.h"
 #include "skin/same_name.h"
 #include "skin/skin_context.h"
 #include "skin/skin_values.h"
@@ -64,15 +65,29 @@ bool readSet(const XmlNode* set, int16_t wizardNumber, int16_t presetNumber, Sym
 
 }  // namespace
 
-bool wizardFilePath(const char* source, char* path) {
-  path[0] = '\0';
-  if (!isSkinRelativeName(source)) return false;
-  char folder[kMaxPath];
+namespace {
+
+// The folder of the plug-in module, with a trailing separator, into folder (kMaxPath bytes).
+bool moduleFolder(char* folder) {
   if (!ownModulePath(folder, kMaxPath)) return false;
   char* lastSeparator = std::strrchr(folder, kPathSeparator);
   if (!lastSeparator) return false;
   lastSeparator[1] = '\0';
-  return joinPath(path, folder, source, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool wizardFilePath(const char* source, char* path) {
+  path[0] = '\0';
+  if (!isSkinRelativeName(source)) return false;
+  char folder[kMaxPath];
+  return moduleFolder(folder) && joinPath(path, folder, source, nullptr);
+}
+
+bool wizardFileIsInside(const char* path) {
+  char folder[kMaxPath];
+  return moduleFolder(folder) && resolvesInside(path, folder);
 }
 
 bool readWizardPresets(const XmlNode* settings, int16_t wizardNumber, SymbolTable& constants,

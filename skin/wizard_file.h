@@ -27,6 +27,10 @@ class COptionMenu;
 // (kMaxPath characters). source must stay inside that folder: an empty or absolute name, or one
 // with a ".." component, is refused, as is a path that would not fit. False when refused.
 bool wizardFilePath(const char* source, char* path);
+// Whether the file at path (a wizardFilePath) lies, with every symbolic link resolved, inside
+// the module's folder (also resolved, so a module folder reached through a link works). A link
+// out of it counts as a missing file.
+bool wizardFileIsInside(const char* path);
 
 // Reads the presets of the document whose root is settings: one entry of menu per PRESET, in
 // document order, and one record per SET that names a parameter, appended to entries with the

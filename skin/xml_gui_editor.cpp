@@ -156,9 +156,19 @@ bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
   locateSkin(context, parentWindow, backgroundOnly, skinNames, keptSkin[0] ? keptSkin : nullptr);
   std::memcpy(loadedSkin, context.skinName, kMaxPath);
   lockedViews.clear();
-  XmlNode* document = parseXmlFile(context.skinFile);
+  bool tooLarge = false;
+  XmlNode* document =
+      skinFileIsInside(getSkinsFolder(), context.skinFolder, context.skinFile)
+          ? parseXmlFile(context.skinFile, nullptr, 0, &tooLarge)
+          : nullptr;
   if (!document) {
-    showMessage("Missing file", context.skinFile);
+    if (tooLarge) {
+      char message[kMaxPath + 64];
+      std::snprintf(message, sizeof message, "%s is larger than 4 MB", context.skinFile);
+      showMessage("Skin Error", message);
+    } else {
+      showMessage("Missing file", context.skinFile);
+    }
     return false;
   }
   if (!sameName(document->name, "GUI")) {
@@ -166,7 +176,12 @@ bool xmlGuiEditor::loadSkin(void* parentWindow, bool backgroundOnly) {
     freeXmlTree(document);
     return false;
   }
+  int elements = 0;
   for (const XmlNode* element = document->children; element; element = element->next) {
+    if (elements++ == kMaxSkinElements) {
+      showMessage("Skin Error", "The skin has more than 4096 elements");
+      break;
+    }
     if (backgroundOnly) {
       if (!sameName(element->name, "background")) continue;
       SkinAttributes attributes(element);

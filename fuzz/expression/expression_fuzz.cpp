@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(table.count() == static_cast<int>(before.size()));
       FUZZ_CHECK(before.empty() ||
-                 std::memcmp(before.data(), table.items(), before.size() * sizeof(Symbol)) == 0);
+                 std::memcmp(before.data(), table.begin(), before.size() * sizeof(Symbol)) == 0);
     }
     checkRecords(table);
 

@@ -1,5 +1,6 @@
 #include "host/gui/cdrawcontext.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/gui/cframe.h"
@@ -118,11 +119,21 @@ void CDrawContext::drawLineSurface(CCoord x0, CCoord y0, CCoord x1, CCoord y1, u
   // Bresenham, both ends included; at scale 2 each pixel of the line is the top-left of a block
   // as wide as the line's scaled width, so that the line covers the pixels' blocks at its ends.
   const CCoord width = lineWidth * scale;
+  const CCoord before = scale == 1 ? (width - 1) / 2 : (lineWidth - 1) / 2 * scale;
+  const CCoord after = width - 1 - before;
+  // A solid line along an axis covers one rectangle, filled at once (the grids and frames of the
+  // lanes are drawn so). Xor with a wide pen is left to the loop below, where the pen's blocks
+  // overlap and cancel.
+  if ((x0 == x1 || y0 == y1) && lineStyle != kLineOnOffDash &&
+      (width <= 1 || drawMode != kXorMode)) {
+    fillSurface(CRect(std::min(x0, x1) - before, std::min(y0, y1) - before,
+                      std::max(x0, x1) + after + 1, std::max(y0, y1) + after + 1),
+                pixel);
+    return;
+  }
   const CCoord dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
   const CCoord sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   CCoord err = dx + dy;
-  const CCoord before = scale == 1 ? (width - 1) / 2 : (lineWidth - 1) / 2 * scale;
-  const CCoord after = width - 1 - before;
   long step = 0;
   for (;;) {
     // A dash is one pixel of the frame's coordinates: at scale 2 its block is stamped once.

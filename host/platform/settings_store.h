@@ -12,7 +12,8 @@ bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize
 
 // Writes size bytes as the whole content of folder/name, through a temporary file in the folder
 // renamed over the name (a symlink there is replaced, not followed). True when all were written
-// and the new content is in place.
+// and the new content is in place. Temporary files of this naming (".<name>.XXXXXX") that a
+// killed write left in the folder more than a minute ago are removed first.
 bool writeSettingsFile(const char* folder, const char* name, const void* data, int size);
 
 // Reads folder/name into buffer (capacity bytes) and sets *size to its length. False when the

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 enum class WholeFileStatus {
@@ -31,6 +32,13 @@ bool isRegularFile(const char* path);
 
 // Reads the regular file at path, at most maxSize bytes, into out (replaced; empty on failure).
 WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& out);
+
+// Writes size bytes as the whole new content of the file at path: into a new temporary file
+// beside it (".<name>.XXXXXX"), flushed to disk, which then replaces path in one step. Whatever
+// fails (a full disk, a size limit, a crash mid-write), path keeps its old content whole or gets
+// the new one, never part of one; a temporary file left by a failure is removed. A link at path
+// is replaced, not followed. False on failure, with a one-line reason in *reason when given.
+bool replaceWholeFile(const char* path, const void* data, size_t size, std::string* reason);
 
 // Reads the first bytes of the regular file at path, at most size of them, into out; *got is
 // how many were read. The same refusals as readWholeFile, without reading the rest.

@@ -164,7 +164,7 @@ TEST(SymbolTable, GrowsPastItsFirstCapacity) {
   EXPECT_EQ(table.capacity(), 32);
   double result = 0;
   for (int i = 0; i < 40; ++i) ASSERT_TRUE(run(table, "v" + std::to_string(i) + "=" + std::to_string(i), result));
-  EXPECT_EQ(table.capacity(), 48);
+  EXPECT_EQ(table.capacity(), 64);  // doubled
   for (int i = 0; i < 40; ++i) {
     double value = -1;
     ASSERT_TRUE(findSymbol(table, ("V" + std::to_string(i)).c_str(), &value));

@@ -1,5 +1,6 @@
 // Processing allocates nothing: this binary replaces operator new (every form) and, on Linux
-// outside the address-sanitizer build (which owns malloc itself), malloc, calloc and realloc, and
+// outside the address- and thread-sanitizer builds (whose runtimes own malloc), malloc, calloc
+// and realloc, and
 // counts the calls made while processing runs through a song that exercises every path of the
 // engine. (The Windows C library has no hook to reach the real malloc through.)
 #include <gtest/gtest.h>
@@ -33,7 +34,16 @@ std::atomic<long> newBytes{0};
 inline void countBytes(size_t size) { newBytes.fetch_add(static_cast<long>(size)); }
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TM1_SANITIZER_OWNS_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TM1_SANITIZER_OWNS_MALLOC 1
+#endif
+
+#if !defined(TM1_SANITIZER_OWNS_MALLOC) && !defined(_WIN32)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);

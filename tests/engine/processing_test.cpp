@@ -499,21 +499,41 @@ TEST(Meters, BlockPeaksUntilFetched) {
   for (float m : meters) EXPECT_EQ(m, 0.0f);
 }
 
-TEST(HostTime, WithoutTimeOrTempoTheOutputsAreLeftAlone) {
-  for (int variant = 0; variant < 4; ++variant) {
-    EngineRig rig(kRate);
-    rig.start();
-    if (variant == 0) rig.answerTime = false;
-    if (variant == 1) rig.time.tempo = 0;
-    if (variant == 2) rig.time.tempo = std::nan("");
-    if (variant == 3) rig.time.ppqPos = std::numeric_limits<double>::infinity();
-    std::vector<float> in(64, 0.5f), out(64, 7.0f);
-    rig.processBlock(in.data(), in.data(), out.data(), out.data(), 64);
-    for (float v : out) ASSERT_EQ(v, 7.0f) << variant;
-    float meters[6];
-    rig.fx().fetchMeters(meters);
-    EXPECT_EQ(meters[0], 0.0f);
-    EXPECT_GE(rig.timeRequests, 1);
+// Without a usable tempo and position the gate does not run: the input passes unchanged, in
+// place as into separate output buffers (which must not keep what they held before), through
+// both of the entry point's processing calls.
+TEST(HostTime, WithoutTimeOrTempoTheInputPassesThrough) {
+  for (int variant = 0; variant < 5; ++variant) {
+    for (int layout = 0; layout < 3; ++layout) {  // separate, in place, accumulating
+      SCOPED_TRACE(testing::Message() << "variant " << variant << ", layout " << layout);
+      EngineRig rig(kRate);
+      rig.start();
+      if (variant == 0) rig.answerTime = false;
+      if (variant == 1) rig.time.tempo = 0;
+      if (variant == 2) rig.time.tempo = std::nan("");
+      if (variant == 3) rig.time.tempo = -120;
+      if (variant == 4) rig.time.ppqPos = std::numeric_limits<double>::infinity();
+      std::vector<float> left(64), right(64), outLeft(64, 7.0f), outRight(64, 7.0f);
+      for (int i = 0; i < 64; ++i) {
+        left[i] = 0.01f * static_cast<float>(i);
+        right[i] = -0.5f;
+      }
+      const std::vector<float> inLeft = left, inRight = right;
+      float* in[2] = {left.data(), right.data()};
+      float* separate[2] = {outLeft.data(), outRight.data()};
+      float** out = layout == 1 ? in : separate;
+      AEffect* e = rig.fx().getAeffect();
+      if (layout == 2)
+        e->process(e, in, out, 64);
+      else
+        e->processReplacing(e, in, out, 64);
+      EXPECT_EQ(std::vector<float>(out[0], out[0] + 64), inLeft);
+      EXPECT_EQ(std::vector<float>(out[1], out[1] + 64), inRight);
+      float meters[6];
+      rig.fx().fetchMeters(meters);
+      EXPECT_EQ(meters[0], 0.0f);
+      EXPECT_GE(rig.timeRequests, 1);
+    }
   }
 }
 
@@ -652,7 +672,7 @@ TEST(FlushToZero, OnWhileProcessingAndRestoredOnEveryWayOut) {
         if (answerTime)
           EXPECT_EQ(out[10], 0.0f);  // the denormal product was flushed
         else
-          EXPECT_EQ(out[10], 5.0f);
+          EXPECT_EQ(out[10], tiny);  // the input passed through as it is
       }
     }
   }

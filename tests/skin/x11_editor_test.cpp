@@ -93,3 +93,57 @@ TEST(X11Editor, ClicksBecomeAutomationAndAutomationReachesThePixels) {
   XDestroyWindow(d, parent);
   XCloseDisplay(d);
 }
+
+namespace {
+
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*) {
+  hostErrors++;
+  return 0;
+}
+
+}  // namespace
+
+// Two plug-ins open their editors on two threads at once, over and over, one of them into a
+// window that is gone: the host's X error handler is in place after every round and still gets
+// the host's own errors, and the plug-ins' creation errors never reach it.
+TEST(X11Editor, EditorsOpenedOnTwoThreadsPutTheHostsErrorHandlerBack) {
+  Display* d = tm1test::openDisplay();
+  if (!d) GTEST_SKIP() << "no X display";
+  SkinRig rig;
+  rig.writeBmp("bg.bmp", 60, 40, rgb(10, 20, 30));
+  rig.writeSkin("<background filename=\"bg.bmp\"/>");
+  PluginHost hosts[2];
+  for (PluginHost& host : hosts) ASSERT_TRUE(host.load(pluginPath())) << host.error();
+  const Window parent = tm1test::makeHostWindow(d, 60, 40);
+  const Window gone = tm1test::makeHostWindow(d, 60, 40);
+  XDestroyWindow(d, gone);
+  XSync(d, False);
+
+  int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(countHostError);
+  hostErrors = 0;
+  int opened[2] = {};
+  for (int round = 0; round < 60; round++) {
+    auto open = [&](int k) {
+      const Window into = k == 1 && round % 2 ? gone : parent;
+      if (hosts[k].dispatch(effEditOpen, 0, 0,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(into))) == 1)
+        opened[k]++;
+      hosts[k].dispatch(effEditClose);
+    };
+    std::thread other(open, 1);
+    open(0);
+    other.join();
+    ASSERT_EQ(XSetErrorHandler(countHostError), &countHostError) << "round " << round;
+  }
+  EXPECT_EQ(opened[0], 60);
+  EXPECT_EQ(hostErrors, 0);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(d, gone, &attributes);  // the host's own error
+  XSync(d, False);
+  EXPECT_EQ(hostErrors, 1);
+  XSetErrorHandler(before);
+  for (PluginHost& host : hosts) host.unload();
+  XDestroyWindow(d, parent);
+  XCloseDisplay(d);
+}

@@ -213,7 +213,7 @@ TEST(BankText, FaultsNameTheirLine) {
       {"program 1 \"a\"\n  Dry/Wet = 30/80\n", 2, "must add up to 100"},
       {"program 1 \"a\"\n  WetLvl = +7 dB\n", 2, "above +6.02 dB"},
       {"program 1 \"a\"\n  Pattern = Q\n", 2, "not a pattern letter A to P"},
-      {"program 1 \"a\"\n  Transport = raw 2\n", 2, "'raw' takes a number from 0 to 1"},
+      {"program 1 \"a\"\n  Transport = raw 1e39\n", 2, "'raw' takes a stored value"},
       {"program 1 \"a\"\n  just words\n", 2, "expected 'program N"},
       {"program 1 \"a\"\n  pattern Z\n", 2, "letter X from A to P"},
       {"program 1 \"a\"\n  pattern A steps=300\n", 2, "steps=300: a whole number from 0 to 255"},
@@ -233,8 +233,9 @@ TEST(BankText, FaultsNameTheirLine) {
        "write the lane as ticks"},
       {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1*500 0*77\n", 3,
        "more than the 576 ticks"},
-      {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1.5\n", 3, "level 1.5 is outside 0 to 1"},
-      {"program 1 \"a\"\n  pattern A\n    lane1 ticks = nan*4\n", 3, "'nan*4' is not LEVEL"},
+      {"program 1 \"a\"\n  pattern A\n    lane1 ticks = -4e38\n", 3, "'-4e38' is not LEVEL"},
+      {"program 1 \"a\"\n  pattern A\n    lane1 ticks = nan(0x3f800000)*4\n", 3,
+       "'nan(0x3f800000)*4' is not LEVEL"},
       {"program 1 \"a\"\n  pattern A\n    lane1 ticks = 1*0\n", 3, "a whole number from 1"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,10 @@
 // tm1-bank on its command line: faults named by file and line, a printed bank written back to
-// the same bytes, banks that are not Tidemill1's refused, a bank of parameters printed.
+// the same bytes (whatever values the bank holds), banks that are not Tidemill1's refused, a bank
+// of parameters printed, a failed write that keeps the old bank.
+#include <cstdint>
+#include <cstring>
+
+#include "plugin/program_record.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/host/fx_bank_file.h"
 
@@ -90,3 +95,119 @@ TEST_F(BankTool, AParameterBankPrintsItsNamesAndValuesOverDefaultPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tm1tools;
+
+class BankEdges : public ToolRunTest {};
+
+// Where the records lie in an 'FBCh' bank file: the chunk after a 160-byte header.
+constexpr size_t kChunkOffset = 160;
+size_t programAt(int p) { return kChunkOffset + static_cast<size_t>(p) * kProgramRecordSize; }
+size_t valueAt(int p, int i) { return programAt(p) + 4 * static_cast<size_t>(i); }
+size_t patternAt(int p, int k) { return programAt(p) + 96 + static_cast<size_t>(k) * kPatternRecordSize; }
+size_t tickAt(int p, int k, int lane, int tick) {
+  return patternAt(p, k) + 4 + 4 * static_cast<size_t>(lane * kLaneTicks + tick);
+}
+
+std::string floatBytes(uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+}  // namespace
+
+// Whatever a bank holds (hosts hand the plug-in any floats), --print gives a text that --write
+// turns back into the same bytes.
+TEST_F(BankEdges, EveryPrintedBankWritesBackByteForByte) {
+  struct Case {
+    const char* what;
+    size_t offset;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Dry/Wet 1.5", valueAt(0, 1), floatBytes(0x3fc00000)},
+      {"SwingAmt -0.25", valueAt(1, 2), floatBytes(0xbe800000)},
+      {"Pattern NaN", valueAt(2, 0), floatBytes(0x7fc00000)},
+      {"DryLvl NaN with a payload and sign", valueAt(3, 5), floatBytes(0xffc00123)},
+      {"WetLvl +Inf", valueAt(4, 6), floatBytes(0x7f800000)},
+      {"Transport -Inf", valueAt(5, 7), floatBytes(0xff800000)},
+      {"SwingUnit -0", valueAt(6, 3), floatBytes(0x80000000)},
+      {"PtnChangeSnap the largest float", valueAt(7, 4), floatBytes(0x7f7fffff)},
+      {"lane0 1.5", tickAt(0, 0, 0, 5), floatBytes(0x3fc00000)},
+      {"lane1 -0.25", tickAt(1, 3, 1, 0), floatBytes(0xbe800000)},
+      {"lane2 NaN at the last tick", tickAt(2, 15, 2, 575), floatBytes(0x7fc00000)},
+      {"lane0 +Inf", tickAt(3, 1, 0, 100), floatBytes(0x7f800000)},
+      {"lane1 -Inf", tickAt(4, 2, 1, 200), floatBytes(0xff800000)},
+      {"lane0 a denormal", tickAt(5, 0, 0, 0), floatBytes(0x00000001)},
+      {"lane0 -0 at the end", tickAt(6, 0, 0, 575), floatBytes(0x80000000)},
+      {"kind 7", patternAt(7, 0), std::string(1, '\x07')},
+      {"steps 0", patternAt(8, 1) + 1, std::string(1, '\x00')},
+      {"subdivisions 255 over a lane", patternAt(9, 2) + 2, std::string("\xff", 1) + floatBytes(0x3f000000)},
+      {"next 200", patternAt(10, 3) + 3, std::string(1, '\xc8')},
+      {"every header byte odd", patternAt(11, 4), std::string("\xfe\x00\x80\x11", 4)},
+  };
+  const std::string plain = readFile(builtDefaultBank());
+  ASSERT_EQ(plain.size(), kChunkOffset + kBankSize);
+  std::string all = plain;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bank = plain;
+    bank.replace(c.offset, c.bytes.size(), c.bytes);
+    all.replace(c.offset, c.bytes.size(), c.bytes);
+    writeFile(path("in.fxb"), bank);
+    const RunResult printed = run(bankBinary(), {"--print", path("in.fxb"), path("text.tm1bank")});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const RunResult written = run(bankBinary(), {"--write", path("text.tm1bank"), path("out.fxb")});
+    ASSERT_EQ(written.status, 0) << written.err << readFile(path("text.tm1bank"));
+    EXPECT_TRUE(readFile(path("out.fxb")) == bank);
+  }
+  writeFile(path("all.fxb"), all);
+  ASSERT_EQ(run(bankBinary(), {"--print", path("all.fxb"), path("all.tm1bank")}).status, 0);
+  ASSERT_EQ(run(bankBinary(), {"--write", path("all.tm1bank"), path("out.fxb")}).status, 0);
+  EXPECT_TRUE(readFile(path("out.fxb")) == all);
+}
+
+// A write that fails half-way (here: a file-size limit below the bank's size) leaves the old
+// bank whole, from tm1-bank --write as from tm1-render --save-bank, whether the limit makes the
+// write fail or kills the tool; a failure also leaves no temporary file behind.
+TEST_F(BankEdges, AFailedWriteKeepsTheOldBank) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;
+    bool signalIgnored;
+  };
+  const std::string target = path("out/my.fxb");
+  const Case cases[] = {
+      {"tm1-bank, the write fails", {bankBinary(), "--write", defaultBankText(), target}, true},
+      {"tm1-bank, killed by the limit", {bankBinary(), "--write", defaultBankText(), target}, false},
+      {"tm1-render, the write fails",
+       {renderBinary(), "--plugin", pluginModule(), "--program", "3", "--save-bank", target},
+       true},
+  };
+  makeFolder("out");
+  const std::string old = readFile(builtDefaultBank()).substr(0, 100000);  // any old content
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path("out"));  // a killed write leaves its temporary file
+    makeFolder("out");
+    writeFile(target, old);
+    // A limit of 64 blocks (32 KB) of 512 bytes for files the tool writes.
+    std::string script = std::string(c.signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f 64; exec";
+    for (const std::string& word : c.command) script += " '" + word + "'";
+    const RunResult result = run("sh", {"-c", script});
+    EXPECT_NE(result.status, 0);
+    EXPECT_TRUE(readFile(target) == old);
+    if (c.signalIgnored) {
+      EXPECT_NE(result.err.find("cannot write bank " + target), std::string::npos) << result.err;
+      int files = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(path("out"))) files += entry.is_regular_file();
+      EXPECT_EQ(files, 1);
+    }
+  }
+  // Without the limit the same write replaces the old bank.
+  ASSERT_EQ(run(bankBinary(), {"--write", defaultBankText(), target}).status, 0);
+  EXPECT_TRUE(readFile(target) == readFile(builtDefaultBank()));
+}

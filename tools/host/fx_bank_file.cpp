@@ -200,15 +200,10 @@ bool readBankFile(const std::string& path, BankFile& bank, std::string& error,
 
 bool writeBankFile(const std::string& path, const BankFile& bank, std::string& error) {
   const std::vector<unsigned char> data = serializeBank(bank);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write bank " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = "cannot write bank " + path;
+  // A new file replaces the old one only once it is whole: a failed write keeps the old bank.
+  std::string reason;
+  if (!replaceWholeFile(path.c_str(), data.data(), data.size(), &reason)) {
+    error = "cannot write bank " + path + ": " + reason;
     return false;
   }
   return true;

@@ -43,6 +43,9 @@ std::vector<unsigned char> serializeBank(const BankFile& bank);
 // Reads and parses a bank file (a regular file of at most 1 GiB; a FIFO is refused unread).
 bool readBankFile(const std::string& path, BankFile& bank, std::string& error,
                   size_t keepPrograms = SIZE_MAX);
+// Writes the bank's file image to path through a temporary file beside it that replaces path
+// once it is whole, so that a failed write (a full disk, a size limit) leaves the old file as it
+// was.
 bool writeBankFile(const std::string& path, const BankFile& bank, std::string& error);
 
 // "'Rcdr' (1382245490)": the four characters of an ID (non-printable ones as \xNN) and its value.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/tm1-bank/stored_float.h"
+
 namespace banktext {
 
 namespace {
@@ -50,16 +52,6 @@ char symbolOf(const float* values, int width) {
     if (all) return *s;
   }
   return 0;
-}
-
-// The fewest significant digits that give the same float.
-std::string shortFloat(float value) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (sameFloat(static_cast<float>(std::strtod(text, nullptr)), value)) break;
-  }
-  return text;
 }
 
 bool fail(std::string& error, const std::string& message) {
@@ -111,12 +103,10 @@ bool parseLaneTicks(const std::string& text, float* lane, std::string& error) {
     at = end;
     const size_t star = run.find('*');
     const std::string levelText = run.substr(0, star);
-    errno = 0;
-    char* stop = nullptr;
-    const double level = std::strtod(levelText.c_str(), &stop);
-    if (levelText.empty() || errno != 0 || *stop != 0 || !std::isfinite(level))
+    float level;
+    if (!parseStoredFloat(levelText, level))
       return fail(error, "'" + run + "' is not LEVEL or LEVEL*COUNT");
-    if (level < 0 || level > 1) return fail(error, "level " + levelText + " is outside 0 to 1");
+    char* stop = nullptr;
     long count = 1;
     if (star != std::string::npos) {
       const std::string countText = run.substr(star + 1);
@@ -127,7 +117,7 @@ bool parseLaneTicks(const std::string& text, float* lane, std::string& error) {
     }
     if (count > kLaneTicks - tick)
       return fail(error, "the runs cover more than the 576 ticks of a lane");
-    for (long k = 0; k < count; ++k) lane[tick++] = static_cast<float>(level);
+    for (long k = 0; k < count; ++k) lane[tick++] = level;
     if (at == std::string::npos) break;
   }
   for (; tick < kLaneTicks; ++tick) lane[tick] = 0.0f;
@@ -166,7 +156,7 @@ LaneText formatLane(const float* lane, const PatternRecord& pattern) {
     int count = 1;
     while (tick + count < used && sameFloat(lane[tick + count], lane[tick])) ++count;
     if (!result.text.empty()) result.text += ' ';
-    result.text += shortFloat(lane[tick]);
+    result.text += storedFloatText(lane[tick]);
     if (count > 1) result.text += "*" + std::to_string(count);
     tick += count;
   }

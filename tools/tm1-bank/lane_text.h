@@ -8,7 +8,8 @@
 // - ticks: the values of the 576 ticks as runs, "LEVEL" or "LEVEL*COUNT", from the start of the
 //   bar; ticks not written are closed. It holds any lane; the printer uses it where cells can not.
 //
-// Levels are numbers from 0 to 1.
+// Levels are numbers from 0 to 1; the ticks form also takes any stored value (stored_float.h:
+// beyond 0..1, infinite or not a number), which is how the printer writes such values.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "plugin/program_record.h"
+#include "tools/tm1-bank/stored_float.h"
 
 namespace banktext {
 
@@ -105,10 +106,8 @@ bool parseParameter(int index, const std::string& written, float& value, std::st
   const std::string name = parameterName(index);
   if (text.size() > 3 && equalsIgnoringCase(text.c_str(), "raw", 3) &&
       (text[3] == ' ' || text[3] == '\t')) {
-    double raw;
-    if (!parseNumber(trimmed(text.substr(4)), raw) || raw < 0 || raw > 1)
-      return fail(error, name + ": 'raw' takes a number from 0 to 1");
-    value = static_cast<float>(raw);
+    if (!parseStoredFloat(trimmed(text.substr(4)), value))
+      return fail(error, name + ": 'raw' takes a stored value: a number, inf, -inf or nan");
     return true;
   }
   double number;
@@ -216,14 +215,7 @@ std::string formatParameter(int index, float value) {
     default:
       return "";
   }
-  char raw[32];
-  std::snprintf(raw, sizeof raw, "raw %.9g", static_cast<double>(value));
-  // The fewest significant digits that still give the same float.
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(raw, sizeof raw, "raw %.*g", digits, static_cast<double>(value));
-    if (sameFloat(static_cast<float>(std::strtod(raw + 4, nullptr)), value)) break;
-  }
-  return raw;
+  return "raw " + storedFloatText(value);
 }
 
 }  // namespace banktext

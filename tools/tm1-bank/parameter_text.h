@@ -13,8 +13,9 @@ const char* parameterName(int index);
 // -1 for an unknown name.
 int parameterIndex(const std::string& name);
 
-// Parses the text of parameter index into its stored value. "raw V" gives any value V from 0 to
-// 1 as it is. False with error set to a one-line reason.
+// Parses the text of parameter index into its stored value. "raw V" gives any stored value V as
+// it is (stored_float.h: also beyond 0..1, infinite or not a number, as hosts may hand them).
+// False with error set to a one-line reason.
 bool parseParameter(int index, const std::string& text, float& value, std::string& error);
 // The text that parseParameter turns back into exactly value: the meaning, written with the
 // fewest decimals that give the same float, or "raw V" for a value no meaning gives.

@@ -1,5 +1,6 @@
 #include "host/platform/settings_store.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -40,6 +42,37 @@ std::string filePath(const char* folder, const char* name) {
   return path + name;
 }
 
+// Whether name is one of writeSettingsFile's temporary files: ".<value name>.XXXXXX", the six
+// characters being mkostemp's letters and digits.
+bool isOurTemporaryName(const char* name) {
+  const size_t length = std::strlen(name);
+  if (length < 9 || name[0] != '.' || name[length - 7] != '.') return false;
+  for (size_t i = 1; i < length - 7; ++i)
+    if (name[i] == '.') return false;
+  for (size_t i = length - 6; i < length; ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files of writes that never finished (the process was killed between
+// making one and renaming it): regular files of our naming last changed more than a minute ago,
+// so that a write going on in another process keeps its file.
+void removeStaleTemporaries(const char* folder) {
+  DIR* listing = opendir(folder);
+  if (listing == nullptr) return;
+  const time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(listing)) {
+    if (!isOurTemporaryName(entry->d_name)) continue;
+    const std::string path = filePath(folder, entry->d_name);
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < now - 60)
+      unlink(path.c_str());
+  }
+  closedir(listing);
+}
+
 }  // namespace
 
 bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize, bool* created) {
@@ -61,9 +94,11 @@ bool openSettingsFolder(const char* relativeFolder, char* folder, int folderSize
 
 // The value goes to a new temporary file in the folder, which then replaces the value's name in
 // one step: a symlink or other file at that name is replaced, never followed or opened, and a
-// crash mid-write leaves the old value or the new one, never part of one.
+// crash mid-write leaves the old value or the new one, never part of one. The temporary files
+// such crashes left are removed first.
 bool writeSettingsFile(const char* folder, const char* name, const void* data, int size) {
   if (size < 0) return false;
+  removeStaleTemporaries(folder);
   const std::string target = filePath(folder, name);
   std::string temporary = filePath(folder, ".") + name + ".XXXXXX";
   const int fd = mkostemp(&temporary[0], O_CLOEXEC);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -133,4 +134,44 @@ WholeFileStatus readWholeFile(const char* path, size_t maxSize, std::vector<unsi
   }
   out.resize(static_cast<size_t>(used));
   return WholeFileStatus::kRead;
+}
+
+bool replaceWholeFile(const char* path, const void* data, size_t size, std::string* reason) {
+  const std::string target = path ? path : "";
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  auto fail = [&](int error) {
+    if (reason) *reason = std::strerror(error);
+    return false;
+  };
+  if (name.empty()) return fail(EINVAL);
+  std::string temporary = folder + "." + name + ".XXXXXX";
+  const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  const auto* bytes = static_cast<const char*>(data);
+  size_t written = 0;
+  int error = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  // The new file keeps the old one's permissions; a file that was not there gets rw-r--r--
+  // (the temporary file is made private).
+  struct stat old;
+  const mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : 0644;
+  if (!error && fchmod(fd, mode) != 0) error = errno;
+  if (!error && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && !error) error = errno;
+  if (!error && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error) {
+    unlink(temporary.c_str());
+    return fail(error);
+  }
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -147,4 +148,51 @@ WholeFileStatus readFileStart(const char* path, unsigned char* out, size_t size,
   if (n < 0) return WholeFileStatus::kReadFailed;
   *got = static_cast<size_t>(n);
   return WholeFileStatus::kRead;
+}
+
+bool replaceWholeFile(const char* path, const void* data, size_t size, std::string* reason) {
+  const std::string target = path ? path : "";
+  const size_t slash = target.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  auto fail = [&](const char* what) {
+    if (reason) *reason = what;
+    return false;
+  };
+  if (name.empty()) return fail("no file name");
+  // A name no other writer uses: the process, the time and a counter; CREATE_NEW refuses a
+  // file that is there already.
+  static LONG counter = 0;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string temporary;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%06lx",
+                  static_cast<unsigned long>((GetCurrentProcessId() * 7919u + GetTickCount() +
+                                              static_cast<DWORD>(InterlockedIncrement(&counter))) &
+                                             0xffffffu));
+    temporary = folder + "." + name + suffix;
+    file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) return fail("cannot create a temporary file beside it");
+  const auto* bytes = static_cast<const char*>(data);
+  size_t written = 0;
+  bool ok = true;
+  while (ok && written < size) {
+    const DWORD chunk = size - written > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size - written);
+    DWORD n = 0;
+    ok = WriteFile(file, bytes + written, chunk, &n, nullptr) && n > 0;
+    written += n;
+  }
+  ok = ok && FlushFileBuffers(file);
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExA(temporary.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) {
+    DeleteFileA(temporary.c_str());
+    return fail("the write failed");
+  }
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "host/gui/cdrawcontext.h"
@@ -18,11 +19,21 @@ namespace VSTGUI {
 
 namespace {
 
-// X errors during creation (a parent window that does not exist) must not end the host.
+// X errors during creation (a parent window that does not exist) must not end the host. Xlib's
+// error handler is one for the whole process: every swap of it takes this lock, so that editors
+// created on two threads at once never take each other's handler for the host's, and the
+// handler that was there is always put back. While ours is in place, errors of other
+// connections (the host's own) go on to the handler it replaced.
+std::mutex errorHandlerLock;
+Display* creatingOn = nullptr;  // the connection whose errors are ours (under the lock)
 bool creationFailed = false;
-int recordError(Display*, XErrorEvent*) {
-  creationFailed = true;
-  return 0;
+int (*replacedHandler)(Display*, XErrorEvent*) = nullptr;
+int recordError(Display* display, XErrorEvent* error) {
+  if (display == creatingOn) {
+    creationFailed = true;
+    return 0;
+  }
+  return replacedHandler ? replacedHandler(display, error) : 0;
 }
 
 long buttonsOfState(unsigned int state) {
@@ -238,23 +249,31 @@ PlatformWindow* createPlatformWindow(void* parentWindow, int width, int height) 
   if (!display) return nullptr;
   const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(parentWindow));
 
-  creationFailed = false;
   XSync(display, False);
-  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(recordError);
-  XWindowAttributes pa;
   Window window = 0;
-  if (XGetWindowAttributes(display, parent, &pa) && !creationFailed) {
-    window = XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 0, 0, 0);
-    XSelectInput(display, window,
-                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                     EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask);
-    XMapWindow(display, window);
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> guard(errorHandlerLock);
+    creatingOn = display;
+    creationFailed = false;
+    replacedHandler = XSetErrorHandler(recordError);
+    XWindowAttributes pa;
+    if (XGetWindowAttributes(display, parent, &pa) && !creationFailed) {
+      window = XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, 0, 0);
+      XSelectInput(display, window,
+                   ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                       EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask);
+      XMapWindow(display, window);
+    }
+    XSync(display, False);
+    XSetErrorHandler(replacedHandler);
+    failed = creationFailed;
+    creatingOn = nullptr;
+    replacedHandler = nullptr;
   }
-  XSync(display, False);
-  XSetErrorHandler(previous);
   XWindowAttributes wa;
-  if (!window || creationFailed || !XGetWindowAttributes(display, window, &wa)) {
+  if (!window || failed || !XGetWindowAttributes(display, window, &wa)) {
     XCloseDisplay(display);
     return nullptr;
   }
