@@ -16,6 +16,7 @@
 #include <lv2/ui/ui.h>
 
 #include "formats/lv2/port_values.h"
+#include "formats/lv2/song_clock.h"
 #include "host/platform/dynamic_library.h"
 #include "plugin/program_record.h"
 #include "tests/common/test_platform.h"
@@ -416,6 +417,48 @@ TEST_F(Lv2FormatTest, PositionsEveryBlockInHostTicksPlayOnTheGrid) {
     const double gain = std::sqrt(out / input);
     EXPECT_NEAR(gain, n % 2 == 0 ? 1.0 : 0.3, 0.03) << "sixteenth " << n;
   }
+}
+
+// A host whose URIDs lie far apart (the position keys then are not looked up in one small
+// table) plays the song exactly as one that numbers them one after the other.
+TEST_F(Lv2FormatTest, UridsFarApartPlayTheSame) {
+  ASSERT_NE(world.plugin, nullptr);
+  Lv2World spread(bundleFolder(), 1000);
+  ASSERT_NE(spread.plugin, nullptr);
+  const std::vector<unsigned char> bank = drawnBank();
+  const Script script = songScript();
+  Lv2Instance near(world, kRate), far(spread, kRate);
+  ASSERT_TRUE(near.ok() && far.ok());
+  restoreBank(near, bank, 2);
+  restoreBank(far, bank, 2);
+  EXPECT_EQ(maxDifference(renderLv2(near, script), renderLv2(far, script)), 0.0f);
+}
+
+// The clock's meter: a tempo counts the meter's beats, so after the beat unit changes the same
+// tempo number is a new tempo; a repeated tempo and speed leave a playing clock where it is.
+TEST(SongClockTest, TempoCountsTheMetersBeat) {
+  using F = SongClock::Position;
+  auto position = [](std::initializer_list<std::pair<F::Field, double>> fields) {
+    F p;
+    for (const auto& [field, value] : fields) {
+      p.has |= 1u << field;
+      p.value[field] = value;
+    }
+    return p;
+  };
+  SongClock clock(48000);
+  EXPECT_TRUE(clock.apply(position({{F::kTempo, 90}, {F::kSpeed, 1}, {F::kBar, 0}})));
+  clock.advance(48000);
+  EXPECT_DOUBLE_EQ(clock.ppq(), 1.5);
+  EXPECT_FALSE(clock.apply(position({{F::kTempo, 90}, {F::kSpeed, 1}})));
+  EXPECT_DOUBLE_EQ(clock.ppq(), 1.5);
+  EXPECT_TRUE(clock.apply(position({{F::kBeatUnit, 8}})));  // no tempo given: still 90 quarters
+  EXPECT_DOUBLE_EQ(clock.tempo(), 90);
+  EXPECT_TRUE(clock.apply(position({{F::kTempo, 90}})));  // 90 eighths
+  EXPECT_DOUBLE_EQ(clock.tempo(), 45);
+  EXPECT_TRUE(clock.apply(position({{F::kTempo, -1}, {F::kSpeed, NAN}, {F::kBeatUnit, 4}})));
+  EXPECT_DOUBLE_EQ(clock.tempo(), 45);  // a bad tempo and speed are ignored
+  EXPECT_TRUE(clock.playing());
 }
 
 // The sixteen programs of the shipped bank are the bundle's presets, by name; choosing one plays
