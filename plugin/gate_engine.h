@@ -82,10 +82,11 @@ struct EngineTargets {
   std::atomic<bool> swingPending{false};
   std::atomic<float> dryTarget{0};
   std::atomic<float> wetTarget{0};
-  // The editor's one-slot request to set a pattern's next pattern.
-  std::atomic<bool> linkRequested{false};
-  std::atomic<int> linkPattern{0};
-  std::atomic<int> linkTarget{0};
+  // The editor's one-slot request to set a pattern's next-pattern byte: the pattern times 256
+  // plus the byte in one word (kNoLinkRequest: none), so that the editor can replace a request
+  // still waiting in one step that the audio thread either sees whole or not at all.
+  static constexpr int kNoLinkRequest = -1;
+  std::atomic<int> linkRequest{kNoLinkRequest};
 };
 
 // The host's time information for one call, as the engine uses it.
@@ -167,7 +168,12 @@ class GateEngine {
   void process(float** inputs, float** outputs, int frames, const HostTime& time);
 
   // ---- Any thread ----
+  // Asks the audio thread to make target the next pattern of pattern (its nextLink target + 1)
+  // at its next call; refused while an earlier request waits.
   bool setLinkRequest(int pattern, int target);
+  // When a request for pattern still waits, it sets nextLink to link instead (0..16) and true;
+  // false when none for pattern waits, and then every request taken before has been stored.
+  bool replaceLinkRequest(int pattern, int link);
   // The playing pattern and position that the editor reads; each processing call publishes
   // them at its end (an editor driven without audio, as in its tests, may publish its own).
   void publishPlayState(int pattern, double pos) {

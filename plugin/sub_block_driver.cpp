@@ -152,12 +152,19 @@ void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
   }
 
   // The editor's link request: the chain restarts from the playing pattern where it is now.
-  if (targets.linkRequested.load(std::memory_order_acquire)) {
+  // The byte is stored before the slot empties; a request the editor replaced meanwhile is
+  // stored in its turn (the last one stored wins, as the editor meant).
+  int request = targets.linkRequest.load(std::memory_order_acquire);
+  if (request != EngineTargets::kNoLinkRequest) {
     patternAnchor = std::trunc(songTicks - patternPos);
     chainStart = playingPattern;
-    shared::store(currentPatterns[targets.linkPattern.load(kRelaxed)].nextLink,
-                  static_cast<uint8_t>(targets.linkTarget.load(kRelaxed) + 1));
-    targets.linkRequested.store(false, std::memory_order_release);
+    do {
+      const int pattern = request / 256, link = request % 256;
+      if (pattern >= 0 && pattern < kNumPatterns && link <= kNumPatterns)
+        shared::store(currentPatterns[pattern].nextLink, static_cast<uint8_t>(link));
+    } while (!targets.linkRequest.compare_exchange_weak(request, EngineTargets::kNoLinkRequest,
+                                                        std::memory_order_acq_rel,
+                                                        std::memory_order_acquire));
   }
 
   resolvePlayingPattern();
