@@ -60,8 +60,6 @@ void GateEngine::useBuffers(SubBlockBuffers& spare) {
   fillLevelPowers();
 }
 
-bool GateEngine::ready() const { return buffers.ok() && subBlockLength <= buffers.frames; }
-
 void GateEngine::reset(float sampleRate) {
   rate = sampleRate;
   targets.requestedPattern.store(0, kRelaxed);

@@ -136,7 +136,8 @@ class GateEngine {
   GateEngine(const GateEngine&) = delete;
   GateEngine& operator=(const GateEngine&) = delete;
 
-  bool ready() const;
+  // (buffers.frames is above 0 exactly when the buffers are allocated: forFrames sets it only then.)
+  bool ready() const { return buffers.frames > 0 && subBlockLength <= buffers.frames; }
 
   // ---- Written by the parameter side without the lock ----
   EngineTargets targets;
@@ -208,6 +209,15 @@ class GateEngine {
     double cycleStart;
     double cycleEnd;
   };
+  // How the last call's buffers lay in memory: separate (or outputs exactly the inputs), or
+  // sharing memory otherwise (inPlace: an output overlaps an input).
+  struct BufferLayout {
+    const float* in[2] = {nullptr, nullptr};
+    const float* out[2] = {nullptr, nullptr};
+    int frames = -1;
+    bool separate = false;
+    bool inPlace = false;
+  };
   // The largest input and output magnitudes of the call so far.
   struct Peaks {
     float input = 0;
@@ -238,8 +248,8 @@ class GateEngine {
   int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                      Peaks& peaks);
   int steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
-                    Peaks& peaks, float value, int lastIndex, double endPos, double endSong,
-                    bool settled, const kernels::MovingLevels& moving);
+                    Peaks& peaks, float value, int firstIndex, int lastIndex, double endPos,
+                    double endSong, bool settled, const kernels::MovingLevels& moving);
   template <bool kSeparate>
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
@@ -342,6 +352,7 @@ class GateEngine {
   double incTicksInverse = 0;  // frames per tick, 1 / incTicks
   int subBlockLength = 0;
   int subBlockCountdown = 0;
+  BufferLayout lastLayout;
   float* workBuffer = nullptr;  // one sub-block of input frames: bufferFrames() left, then right
   float meters[kMeterCount] = {};
   // playingPattern and patternPos for the editor, published at the end of each processing call.
