@@ -98,6 +98,22 @@ Lv2Effect::Lv2Effect(double sampleRate, const Lv2Urids& urids)
     eventList = reinterpret_cast<VstEvents*>(eventListMemory.get());
   }
 
+  const uint32_t timeKeys[SongClock::Position::kFieldCount] = {
+      ids.timeBar, ids.timeBarBeat, ids.timeBeat, ids.timeBeatsPerBar,
+      ids.timeBeatUnit, ids.timeBeatsPerMinute, ids.timeSpeed};
+  uint32_t lowest = timeKeys[0], highest = timeKeys[0];
+  for (uint32_t key : timeKeys) {
+    if (key < lowest) lowest = key;
+    if (key > highest) highest = key;
+  }
+  std::memset(timeKeyField, 0, sizeof timeKeyField);
+  timeKeysInTable = highest - lowest < kTimeKeySpan;
+  timeKeyBase = lowest;
+  if (timeKeysInTable) {
+    for (int field = 0; field < SongClock::Position::kFieldCount; ++field)
+      timeKeyField[timeKeys[field] - lowest] = static_cast<uint8_t>(field + 1);
+  }
+
   synth.reset(createLv2Effect(&Lv2Effect::hostCallback));
   if (!synth) return;
   synth->getAeffect()->user = this;
@@ -173,27 +189,41 @@ void Lv2Effect::takeControls() {
   }
 }
 
-void Lv2Effect::readPosition(const void* body) {
+// Which position field a property key names, or -1: one look into the table of the seven keys
+// where they lie close together (as a host maps them, one after the other), else one
+// comparison per key.
+inline int Lv2Effect::timeField(uint32_t key) const {
+  if (timeKeysInTable) {
+    const uint32_t index = key - timeKeyBase;
+    return index < kTimeKeySpan ? static_cast<int>(timeKeyField[index]) - 1 : -1;
+  }
+  using F = SongClock::Position;
+  if (key == ids.timeBar) return F::kBar;
+  if (key == ids.timeBarBeat) return F::kBarBeat;
+  if (key == ids.timeBeat) return F::kBeat;
+  if (key == ids.timeBeatsPerBar) return F::kBeatsPerBar;
+  if (key == ids.timeBeatUnit) return F::kBeatUnit;
+  if (key == ids.timeBeatsPerMinute) return F::kTempo;
+  if (key == ids.timeSpeed) return F::kSpeed;
+  return -1;
+}
+
+__attribute__((noinline)) void Lv2Effect::readPosition(const void* body) {
   const auto* object = static_cast<const LV2_Atom_Object*>(body);
   if (object->atom.size < sizeof(LV2_Atom_Object_Body) || object->body.otype != ids.timePosition)
     return;
   SongClock::Position p;
+  // One pass over the properties; a key given twice counts as its last.
   LV2_ATOM_OBJECT_FOREACH(object, property) {
-    const uint32_t key = property->key;
-    bool* has;
-    double* field;
-    if (key == ids.timeBar) has = &p.hasBar, field = &p.bar;
-    else if (key == ids.timeBarBeat) has = &p.hasBarBeat, field = &p.barBeat;
-    else if (key == ids.timeBeat) has = &p.hasBeat, field = &p.beat;
-    else if (key == ids.timeBeatsPerBar) has = &p.hasBeatsPerBar, field = &p.beatsPerBar;
-    else if (key == ids.timeBeatUnit) has = &p.hasBeatUnit, field = &p.beatUnit;
-    else if (key == ids.timeBeatsPerMinute) has = &p.hasTempo, field = &p.tempo;
-    else if (key == ids.timeSpeed) has = &p.hasSpeed, field = &p.speed;
-    else continue;
-    *has = numberOf(&property->value, ids, *field);
+    const int field = timeField(property->key);
+    if (field < 0) continue;
+    const unsigned bit = 1u << field;
+    if (numberOf(&property->value, ids, p.value[field]))
+      p.has |= bit;
+    else
+      p.has &= ~bit;
   }
-  clock.apply(p);
-  clock.fillTimeInfo(timeInfo);
+  if (clock.apply(p)) clock.fillTimeInfo(timeInfo);
 }
 
 // The frames [from, to) with the MIDI events that lie in them (at most kMaxEvents; what is
@@ -247,9 +277,23 @@ void Lv2Effect::run(uint32_t frames) {
 
   // The common block: no event on either atom input (an empty sequence, or none connected).
   constexpr uint32_t kEmpty = sizeof(LV2_Atom_Sequence_Body);
-  if ((!midiIn || midiIn->atom.size <= kEmpty) && (!timeIn || timeIn->atom.size <= kEmpty)) {
-    processFrames(0, frames);
-    return;
+  if (!midiIn || midiIn->atom.size <= kEmpty) {
+    if (!timeIn || timeIn->atom.size <= kEmpty) {
+      processFrames(0, frames);
+      return;
+    }
+    // The block a playing host sends: one position at its start and no MIDI. The position is
+    // read and the block goes to the effect in one call.
+    const uint32_t bytes = timeIn->atom.size - kEmpty;
+    const LV2_Atom_Event* event = lv2_atom_sequence_begin(&timeIn->body);
+    if (timeIn->atom.type == ids.atomSequence && bytes >= sizeof(LV2_Atom_Event) &&
+        event->time.frames <= 0 && event->body.size <= bytes - sizeof(LV2_Atom_Event) &&
+        bytes - sizeof(LV2_Atom_Event) - event->body.size < 8) {
+      if (event->body.type == ids.atomObject || event->body.type == ids.atomBlank)
+        readPosition(&event->body);
+      processFrames(0, frames);
+      return;
+    }
   }
   runWithEvents(frames);
 }
@@ -257,13 +301,18 @@ void Lv2Effect::run(uint32_t frames) {
 // A block with events: segments split at the position events, each with its MIDI events. Kept
 // out of run(), whose common block then needs no registers saved for this.
 void Lv2Effect::runWithEvents(uint32_t frames) {
+  const bool timeSequence = timeIn && timeIn->atom.type == ids.atomSequence;
 
   const LV2_Atom_Sequence* midi =
       midiIn && midiIn->atom.type == ids.atomSequence ? midiIn : nullptr;
   const void* nextMidi = midi ? lv2_atom_sequence_begin(&midi->body) : nullptr;
   uint32_t done = 0;
-  if (timeIn && timeIn->atom.type == ids.atomSequence) {
+  if (timeSequence) {
+    const auto* end = reinterpret_cast<const unsigned char*>(&timeIn->body) + timeIn->atom.size;
     LV2_ATOM_SEQUENCE_FOREACH(timeIn, event) {
+      // An event whose body runs past the sequence ends it.
+      const ptrdiff_t room = end - reinterpret_cast<const unsigned char*>(event + 1);
+      if (room < 0 || event->body.size > static_cast<size_t>(room)) break;
       if (event->body.type != ids.atomObject && event->body.type != ids.atomBlank) continue;
       int64_t at = event->time.frames;
       if (at < static_cast<int64_t>(done)) at = done;

@@ -65,6 +65,7 @@ class Lv2Effect {
   void runWithEvents(uint32_t frames) __attribute__((noinline));
   void followControls();
   void takeControls();
+  int timeField(uint32_t key) const;
   void readPosition(const void* object);
   void processFrames(uint32_t from, uint32_t frames);
   void processSegment(uint32_t from, uint32_t to, const LV2_Atom_Sequence* midi,
@@ -86,6 +87,13 @@ class Lv2Effect {
   const float* controls[kNumParams];
   uint32_t lastControlBits[kNumParams];
   float noValue;
+
+  // The position keys' fields by key - timeKeyBase (field + 1; 0 for any other key), used when
+  // the seven keys lie within kTimeKeySpan of each other.
+  static constexpr uint32_t kTimeKeySpan = 64;
+  bool timeKeysInTable = false;
+  uint32_t timeKeyBase = 0;
+  uint8_t timeKeyField[kTimeKeySpan];
 
   // The transport and what the effect reads of it for the call in progress.
   SongClock clock;

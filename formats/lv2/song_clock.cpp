@@ -23,45 +23,61 @@ constexpr double kHostRoundingBeats = 2.0 / 1920.0;
 
 }  // namespace
 
-void SongClock::apply(const Position& p) {
-  const double wasBase = base, wasBpm = bpmQuarters, wasSpeed = speed;
-  const int64_t wasSinceBase = sinceBase;
-  rebase();
-  if (p.hasBeatsPerBar && p.beatsPerBar > 0 && std::isfinite(p.beatsPerBar))
-    beatsPerBar = p.beatsPerBar;
-  // Positions and tempo come in the meter's beats; the effect counts quarter notes. (Hosts send
-  // a position every block while playing: the divisions are redone only when a value changes.)
-  if (p.hasBeatUnit && p.beatUnit >= 1 && std::isfinite(p.beatUnit) && p.beatUnit != beatUnit) {
-    beatUnit = p.beatUnit;
-    quartersPerBeat = 4.0 / beatUnit;
+// A host that sends a position every block repeats the meter, tempo and speed each time: a value
+// equal to the clock's is known good and costs one comparison; only a new one is checked and
+// taken.
+bool SongClock::apply(const Position& p) {
+  using F = Position;
+  const double now = ppq();
+  bool meterChanged = false, runChanged = false;  // meter; tempo or speed
+  if (p.carries(F::kBeatsPerBar)) {
+    const double v = p.value[F::kBeatsPerBar];
+    if (v != beatsPerBar && v > 0 && std::isfinite(v)) beatsPerBar = v, meterChanged = true;
   }
-  if (p.hasTempo && p.tempo > 0 && std::isfinite(p.tempo)) {
-    const double bpm = p.tempo * quartersPerBeat;
-    if (bpm != bpmQuarters) {
-      bpmQuarters = bpm;
-      quarterPerFrame = bpmQuarters / (60.0 * rate);
+  // Positions and tempo come in the meter's beats; the effect counts quarter notes.
+  if (p.carries(F::kBeatUnit)) {
+    const double v = p.value[F::kBeatUnit];
+    if (v != beatUnit && v >= 1 && std::isfinite(v)) {
+      beatUnit = v;
+      quartersPerBeat = 4.0 / beatUnit;
+      beatTempo = NAN;  // the next tempo is counted in the new beat, even if the same number
+      meterChanged = true;
     }
   }
-  if (p.hasSpeed && std::isfinite(p.speed)) speed = p.speed;
-  double position = NAN;
-  if (p.hasBar)
-    position = (p.bar * beatsPerBar + (p.hasBarBeat ? p.barBeat : 0.0)) * quartersPerBeat;
-  else if (p.hasBeat)
-    position = p.beat * quartersPerBeat;
-  if (!std::isfinite(position)) return;
-  // While the song plays on at the same tempo and speed, a position within the host's rounding
-  // of where the clock stands is that place, rounded: the clock keeps its own, exact, place (a
-  // host that sends one every block would otherwise move the gate's edges by up to a tick each
-  // block). Any other position is a move of the song and is taken.
-  const bool steady = speed > 0 && speed == wasSpeed && bpmQuarters == wasBpm;
-  if (steady && std::fabs(position - base) <= kHostRoundingBeats * quartersPerBeat) {
-    // Counted on from the same place as before, so that its positions are the very numbers it
-    // gives without the event.
-    base = wasBase;
-    sinceBase = wasSinceBase;
-    return;
+  if (p.carries(F::kTempo)) {
+    const double v = p.value[F::kTempo];
+    if (v != beatTempo && v > 0 && std::isfinite(v)) {
+      beatTempo = v;
+      const double bpm = v * quartersPerBeat;
+      if (bpm != bpmQuarters) {
+        bpmQuarters = bpm;
+        quarterPerFrame = bpmQuarters / (60.0 * rate);
+        runChanged = true;
+      }
+    }
   }
-  base = position;
+  if (p.carries(F::kSpeed)) {
+    const double v = p.value[F::kSpeed];
+    if (v != speed && std::isfinite(v)) speed = v, runChanged = true;
+  }
+  double position = NAN;
+  if (p.carries(F::kBar))
+    position = (p.value[F::kBar] * beatsPerBar +
+                (p.carries(F::kBarBeat) ? p.value[F::kBarBeat] : 0.0)) * quartersPerBeat;
+  else if (p.carries(F::kBeat))
+    position = p.value[F::kBeat] * quartersPerBeat;
+  // While the song plays on at the same tempo and speed, a position within the host's rounding
+  // of where the clock stands is that place, rounded: the clock keeps its own, exact, place and
+  // counts on from where it counted before, so that its positions are the very numbers it gives
+  // without the event (a host that sends one every block would otherwise move the gate's edges
+  // by up to a tick each block). Any other position is a move of the song and is taken.
+  if (!runChanged && speed > 0 &&
+      std::fabs(position - now) <= kHostRoundingBeats * quartersPerBeat)
+    return meterChanged;
+  // Without a usable position the song goes on from where the clock stands, at the new tempo.
+  base = std::isfinite(position) ? position : now;
+  sinceBase = 0;
+  return meterChanged || runChanged;
 }
 
 // What the effect asks for (position, tempo, playing) and the meter; the fields it does not

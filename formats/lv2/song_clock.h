@@ -11,9 +11,10 @@ class SongClock {
  public:
   // What a time:Position event may carry; a field it lacks keeps its last value.
   struct Position {
-    bool hasBar = false, hasBarBeat = false, hasBeat = false;
-    bool hasBeatsPerBar = false, hasBeatUnit = false, hasTempo = false, hasSpeed = false;
-    double bar = 0, barBeat = 0, beat = 0, beatsPerBar = 4, beatUnit = 4, tempo = 120, speed = 0;
+    enum Field { kBar, kBarBeat, kBeat, kBeatsPerBar, kBeatUnit, kTempo, kSpeed, kFieldCount };
+    unsigned has = 0;            // a bit (1 << Field) for each field the event carries
+    double value[kFieldCount];   // a field's value where its bit is set
+    bool carries(Field field) const { return (has >> field) & 1u; }
   };
 
   explicit SongClock(double sampleRate = 48000) : rate(sampleRate) {
@@ -25,8 +26,9 @@ class SongClock {
   // bar, else the beat count) replaces the song position, unless the song plays on at the same
   // tempo and speed and the position lies within a host's rounding (two of Ardour's ticks,
   // 1/960 beat) of the clock's;
-  // tempo and speed that are not usable numbers (tempo not above 0) are ignored.
-  void apply(const Position& position);
+  // tempo and speed that are not usable numbers (tempo not above 0) are ignored. True when the
+  // tempo, speed or meter changed (the time information beyond the song position is then new).
+  bool apply(const Position& position);
   // Moves on by frames at the current tempo and speed.
   void advance(int64_t frames) { sinceBase += frames; }
 
@@ -44,6 +46,7 @@ class SongClock {
   double base = 0;        // the song position at the last event (quarter notes)
   int64_t sinceBase = 0;  // frames since then
   double bpmQuarters = 120;  // quarter notes per minute
+  double beatTempo = 120;    // the host's tempo: the meter's beats per minute
   double quarterPerFrame = 120 / (60.0 * 48000);  // bpmQuarters / (60 x rate)
   double speed = 0;          // 0 stopped, 1 playing
   double beatsPerBar = 4;

@@ -16,6 +16,7 @@
 #include <lv2/ui/ui.h>
 
 #include "formats/lv2/port_values.h"
+#include "formats/lv2/song_clock.h"
 #include "host/platform/dynamic_library.h"
 #include "plugin/program_record.h"
 #include "tests/common/test_platform.h"
@@ -416,6 +417,87 @@ TEST_F(Lv2FormatTest, PositionsEveryBlockInHostTicksPlayOnTheGrid) {
     const double gain = std::sqrt(out / input);
     EXPECT_NEAR(gain, n % 2 == 0 ? 1.0 : 0.3, 0.03) << "sixteenth " << n;
   }
+}
+
+// A host whose URIDs lie far apart (the position keys then are not looked up in one small
+// table) plays the song exactly as one that numbers them one after the other.
+TEST_F(Lv2FormatTest, UridsFarApartPlayTheSame) {
+  ASSERT_NE(world.plugin, nullptr);
+  Lv2World spread(bundleFolder(), 1000);
+  ASSERT_NE(spread.plugin, nullptr);
+  const std::vector<unsigned char> bank = drawnBank();
+  const Script script = songScript();
+  Lv2Instance near(world, kRate), far(spread, kRate);
+  ASSERT_TRUE(near.ok() && far.ok());
+  restoreBank(near, bank, 2);
+  restoreBank(far, bank, 2);
+  EXPECT_EQ(maxDifference(renderLv2(near, script), renderLv2(far, script)), 0.0f);
+}
+
+// A position event whose size runs past the end of its sequence is not read (the sequence ends
+// there); a good event before it still is, and the block plays.
+TEST_F(Lv2FormatTest, AnEventRunningPastItsSequenceIsNotRead) {
+  ASSERT_NE(world.plugin, nullptr);
+  Lv2Instance plugin(world, kRate);
+  ASSERT_TRUE(plugin.ok());
+  plugin.activate();
+  UridMap& ids = world.urids;
+  // Exactly as long as its header and one event header: the event claims 2 GB of object.
+  for (const bool goodFirst : {false, true}) {
+    const size_t goodBytes = goodFirst ? sizeof(LV2_Atom_Event) + 16 : 0;
+    const size_t bytes = sizeof(LV2_Atom_Sequence) + goodBytes + sizeof(LV2_Atom_Event);
+    std::unique_ptr<uint64_t[]> buffer(new uint64_t[bytes / 8]());
+    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(buffer.get());
+    sequence->atom.type = ids.id(LV2_ATOM__Sequence);
+    sequence->atom.size = static_cast<uint32_t>(bytes - sizeof(LV2_Atom));
+    auto* event = reinterpret_cast<LV2_Atom_Event*>(sequence + 1);
+    if (goodFirst) {  // an empty time:Position at frame 0
+      event->body.type = ids.id(LV2_ATOM__Object);
+      event->body.size = 8;
+      reinterpret_cast<LV2_Atom_Object*>(&event->body)->body.otype = ids.id(LV2_TIME__Position);
+      event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(event) + goodBytes);
+    }
+    event->time.frames = 8;
+    event->body.type = ids.id(LV2_ATOM__Object);
+    event->body.size = 0x7ffffff0;
+    alignas(8) LV2_Atom_Sequence noMidi{{sizeof(LV2_Atom_Sequence_Body), ids.id(LV2_ATOM__Sequence)}, {0, 0}};
+    std::vector<float> in(64, 0.5f), outL(64, NAN), outR(64, NAN);
+    lilv_instance_connect_port(plugin.instance, plugin.port("in_l"), in.data());
+    lilv_instance_connect_port(plugin.instance, plugin.port("in_r"), in.data());
+    lilv_instance_connect_port(plugin.instance, plugin.port("out_l"), outL.data());
+    lilv_instance_connect_port(plugin.instance, plugin.port("out_r"), outR.data());
+    lilv_instance_connect_port(plugin.instance, plugin.port("midi_in"), &noMidi);
+    lilv_instance_connect_port(plugin.instance, plugin.port("time"), sequence);
+    lilv_instance_run(plugin.instance, 64);
+    for (size_t i = 0; i < 64; ++i) ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i]));
+  }
+}
+
+// The clock's meter: a tempo counts the meter's beats, so after the beat unit changes the same
+// tempo number is a new tempo; a repeated tempo and speed leave a playing clock where it is.
+TEST(SongClockTest, TempoCountsTheMetersBeat) {
+  using F = SongClock::Position;
+  auto position = [](std::initializer_list<std::pair<F::Field, double>> fields) {
+    F p;
+    for (const auto& [field, value] : fields) {
+      p.has |= 1u << field;
+      p.value[field] = value;
+    }
+    return p;
+  };
+  SongClock clock(48000);
+  EXPECT_TRUE(clock.apply(position({{F::kTempo, 90}, {F::kSpeed, 1}, {F::kBar, 0}})));
+  clock.advance(48000);
+  EXPECT_DOUBLE_EQ(clock.ppq(), 1.5);
+  EXPECT_FALSE(clock.apply(position({{F::kTempo, 90}, {F::kSpeed, 1}})));
+  EXPECT_DOUBLE_EQ(clock.ppq(), 1.5);
+  EXPECT_TRUE(clock.apply(position({{F::kBeatUnit, 8}})));  // no tempo given: still 90 quarters
+  EXPECT_DOUBLE_EQ(clock.tempo(), 90);
+  EXPECT_TRUE(clock.apply(position({{F::kTempo, 90}})));  // 90 eighths
+  EXPECT_DOUBLE_EQ(clock.tempo(), 45);
+  EXPECT_TRUE(clock.apply(position({{F::kTempo, -1}, {F::kSpeed, NAN}, {F::kBeatUnit, 4}})));
+  EXPECT_DOUBLE_EQ(clock.tempo(), 45);  // a bad tempo and speed are ignored
+  EXPECT_TRUE(clock.playing());
 }
 
 // The sixteen programs of the shipped bank are the bundle's presets, by name; choosing one plays

@@ -18,10 +18,11 @@
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
-// URIDs for any URI, kept for the host's lifetime (both directions).
+// URIDs for any URI, kept for the host's lifetime (both directions): 1, 2, 3, ... times step (a
+// host may hand out numbers far apart).
 class UridMap {
  public:
-  UridMap() {
+  explicit UridMap(LV2_URID step = 1) : step(step) {
     map.handle = this;
     map.map = &UridMap::mapUri;
     unmap.handle = this;
@@ -42,14 +43,17 @@ class UridMap {
     auto found = self->ids.find(uri);
     if (found != self->ids.end()) return found->second;
     self->uris.push_back(uri);
-    const LV2_URID id = static_cast<LV2_URID>(self->uris.size());
+    const LV2_URID id = static_cast<LV2_URID>(self->uris.size()) * self->step;
     self->ids[uri] = id;
     return id;
   }
   static const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid) {
     auto* self = static_cast<UridMap*>(handle);
+    if (urid % self->step != 0) return nullptr;
+    urid /= self->step;
     return urid >= 1 && urid <= self->uris.size() ? self->uris[urid - 1].c_str() : nullptr;
   }
+  LV2_URID step;
   std::map<std::string, LV2_URID> ids;
   std::vector<std::string> uris;
 };
@@ -70,8 +74,9 @@ struct MidiNote {
 
 class Lv2World {
  public:
-  // The world with LV2_PATH = folder (the folder holding Tidemill1.lv2).
-  explicit Lv2World(const std::string& folder) : world(lilv_world_new()) {
+  // The world with LV2_PATH = folder (the folder holding Tidemill1.lv2), its URIDs step apart.
+  explicit Lv2World(const std::string& folder, LV2_URID uridStep = 1)
+      : world(lilv_world_new()), urids(uridStep) {
     LilvNode* path = lilv_new_string(world, folder.c_str());
     lilv_world_set_option(world, LILV_OPTION_LV2_PATH, path);
     lilv_node_free(path);
