@@ -174,7 +174,7 @@ TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                                Peaks& peaks) {
   bool settled;
-  kernels::MovingLevels moving;  // set, and read, only when the levels are not settled
+  kernels::MovingLevels moving{};  // set, and read, only when the levels are not settled
   if (frames < 1 || !steadyPreconditions(timeline, settled, moving)) return 0;
   const double inc = timeline.inc;
   const double pos = patternPos;
