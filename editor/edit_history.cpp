@@ -112,6 +112,7 @@ void EditHistory::recordHeaderChange(int pattern, int byte, uint8_t before, uint
   change.pattern = static_cast<uint8_t>(pattern);
   change.part = 0;
   change.first = static_cast<uint16_t>(byte);
+  change.requested = byte == kNextLinkByte;
   change.before.push_back(before);
   change.after.push_back(after);
   Step step;
@@ -127,34 +128,40 @@ void EditHistory::keep(Step&& step) {
   done = steps.size();
 }
 
-bool EditHistory::undo(PatternRecord* patterns, unsigned epoch, uint32_t* changed) {
+bool EditHistory::undo(PatternRecord* patterns, unsigned epoch, uint32_t* changed,
+                       const LinkWriter& links) {
   if (!patterns || !sameEpoch(epoch) || done == 0) return false;
   const Step& step = steps[--done];
   // Backwards, so that a step with several changes of one part comes back in order.
   for (auto it = step.rbegin(); it != step.rend(); ++it) {
-    apply(patterns, *it, true);
+    apply(patterns, *it, true, links);
     if (changed) *changed |= 1u << it->pattern;
   }
   return true;
 }
 
-bool EditHistory::redo(PatternRecord* patterns, unsigned epoch, uint32_t* changed) {
+bool EditHistory::redo(PatternRecord* patterns, unsigned epoch, uint32_t* changed,
+                       const LinkWriter& links) {
   if (!patterns || !sameEpoch(epoch) || done == steps.size()) return false;
   const Step& step = steps[done++];
   for (const Change& change : step) {
-    apply(patterns, change, false);
+    apply(patterns, change, false, links);
     if (changed) *changed |= 1u << change.pattern;
   }
   return true;
 }
 
-void EditHistory::apply(PatternRecord* patterns, const Change& change, bool undoing) {
+void EditHistory::apply(PatternRecord* patterns, const Change& change, bool undoing,
+                        const LinkWriter& links) {
   PatternRecord& pattern = patterns[change.pattern];
   const std::vector<uint32_t>& values = undoing ? change.before : change.after;
   for (size_t k = 0; k < values.size(); ++k) {
     const int i = change.first + static_cast<int>(k);
     if (change.part == 0) {
-      if (change.before[k] != change.after[k])
+      if (change.before[k] == change.after[k]) continue;
+      if (change.requested && links)
+        links(change.pattern, static_cast<uint8_t>(values[k]));
+      else
         setHeaderByte(*headerField(pattern, i), static_cast<uint8_t>(values[k]));
     } else {
       setLaneValue(pattern, change.part - 1, i, floatOf(values[k]));

@@ -13,7 +13,8 @@
 // Undo and redo write the values back through the editor's shared-value stores (lane_values.h),
 // one value at a time, exactly as drawing does; values compare and restore bit for bit. Header
 // bytes are restored only where the step changed them, so a nextLink that the audio thread set
-// in between stays unless the step itself changed it.
+// in between stays unless the step itself changed it. A next-pattern choice, which the audio
+// thread carries out, goes back through the editor's link writer (its request, while it waits).
 //
 // The records a step refers to are those of one program: whatever replaces them (a program
 // change, a chunk, the default bank) bumps the owner's epoch, and the history empties itself
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "plugin/program_record.h"
@@ -36,7 +38,8 @@ class EditHistory {
   // Pictures the records before an edit of them (patterns: the program's 16 records).
   void begin(const PatternRecord* patterns, unsigned epoch);
   // A change of header byte (0 stepKind, 1 stepCount, 2 subdivisions, 3 nextLink) of pattern
-  // that another thread carries out later (a link request), kept as one step.
+  // that another thread carries out later (a link request), kept as one step. Undone or redone,
+  // its byte goes back through the link writer given to undo and redo, when one is given.
   static constexpr int kNextLinkByte = 3;
   void recordHeaderChange(int pattern, int byte, uint8_t before, uint8_t after, unsigned epoch);
   // Ends the edit begun last: what changed becomes one step (the steps undone before are
@@ -50,8 +53,12 @@ class EditHistory {
   // Undoes the last step done, or redoes the last one undone, on patterns. False when there is
   // none (or the epoch moved on, which empties the history). The patterns changed are
   // reported through changed (one bit a pattern) when given.
-  bool undo(PatternRecord* patterns, unsigned epoch, uint32_t* changed = nullptr);
-  bool redo(PatternRecord* patterns, unsigned epoch, uint32_t* changed = nullptr);
+  // The writer of a requested byte: the request still waiting replaced, else the byte stored.
+  using LinkWriter = std::function<void(int pattern, uint8_t link)>;
+  bool undo(PatternRecord* patterns, unsigned epoch, uint32_t* changed = nullptr,
+            const LinkWriter& links = nullptr);
+  bool redo(PatternRecord* patterns, unsigned epoch, uint32_t* changed = nullptr,
+            const LinkWriter& links = nullptr);
 
   void clear();
   size_t undoCount() const { return done; }
@@ -66,13 +73,15 @@ class EditHistory {
     uint8_t pattern = 0;
     uint8_t part = 0;
     uint16_t first = 0;
+    bool requested = false;  // made through a link request (recordHeaderChange)
     std::vector<uint32_t> before, after;
   };
   using Step = std::vector<Change>;
 
   bool sameEpoch(unsigned epoch);
   void keep(Step&& step);
-  static void apply(PatternRecord* patterns, const Change& change, bool undoing);
+  static void apply(PatternRecord* patterns, const Change& change, bool undoing,
+                    const LinkWriter& links);
 
   std::deque<Step> steps;
   size_t done = 0;  // steps[0..done) are done, the rest undone

@@ -38,6 +38,8 @@ myEditor::myEditor(VstXSynth* effect) : xmlGuiEditor(effect), engine(effect) {
 
 myEditor::~myEditor() {}
 
+EffectEditor* buildPatternEditor(VstXSynth& effect) { return new myEditor(&effect); }
+
 bool myEditor::open(void* ptr) {
   heldModifiers = 0;  // a key-up missed while closed
   for (CVuMeter*& meter : meters) meter = nullptr;
@@ -331,12 +333,22 @@ void myEditor::changeStepCount(int delta, CDrawContext* pContext) {
   requestPatternViewRefresh();
 }
 
-void myEditor::selectPattern(float value, CDrawContext* pContext) {
+void myEditor::choosePattern(float value) {
   // The effect requests the change and hands it back through setParameter, which makes it the
   // current pattern.
   if (frame) frame->beginEdit(0);
   effect->setParameterAutomated(0, value);
   if (frame) frame->endEdit(0);
+}
+
+void myEditor::showPattern(int pattern) {
+  choosePattern(patternValue(pattern));
+  if (patternSelector) patternSelector->setDirty();
+  stopFollowing();
+}
+
+void myEditor::selectPattern(float value, CDrawContext* pContext) {
+  choosePattern(value);
 
   PatternRecord* pattern = current();
   if (chainToggle && chainToggle->getValue() >= 0.5f && pattern) {
@@ -385,8 +397,24 @@ void myEditor::strokeEnds(CDrawingControl*) { history.commit(patterns(), epoch()
 bool myEditor::undoRedo(bool undoing) {
   if (history.editing()) return false;  // not in the middle of a stroke
   PatternRecord* records = patterns();
-  const bool ok = undoing ? history.undo(records, epoch()) : history.redo(records, epoch());
+  // A next-pattern choice goes back the way it came: while its request still waits for the
+  // audio thread, the request takes the restored byte (else it would land afterwards and undo
+  // the undo); once taken, the byte is stored as drawing stores.
+  const editor::EditHistory::LinkWriter links = [this, records](int pattern, uint8_t link) {
+    if (engine && engine->replaceLinkRequest(pattern, link)) return;
+    setHeaderByte(records[pattern].nextLink, link);
+  };
+  uint32_t changed = 0;
+  const bool ok = undoing ? history.undo(records, epoch(), &changed, links)
+                          : history.redo(records, epoch(), &changed, links);
   if (!ok) return false;
+  // What came back is shown: a step of another pattern than the one shown selects that pattern
+  // as the pattern selector does (which ends following).
+  if (frame && changed && !(changed & (1u << currentPattern))) {
+    int shown = 0;
+    while (!(changed & (1u << shown))) ++shown;
+    showPattern(shown);
+  }
   // The lane views and header controls show the restored pattern now; the engine plays it
   // from its next sub-block.
   if (frame) {

@@ -149,6 +149,10 @@ class myEditor : public xmlGuiEditor,
   void repaintLaneView();
   void changeStepCount(int delta, VSTGUI::CDrawContext* pContext);
   void selectPattern(float value, VSTGUI::CDrawContext* pContext);
+  // Pattern becomes the current one through the effect's parameter 0, as the host is told.
+  void choosePattern(float value);
+  // The same for a pattern an undo or redo changed, which also ends following.
+  void showPattern(int pattern);
   void chooseNextPattern(float value, VSTGUI::CDrawContext* pContext);
   void drawNow(VSTGUI::CControl* control, VSTGUI::CDrawContext* pContext);
   // The header controls show the current pattern's header (after an undo or redo).
@@ -181,3 +185,6 @@ class myEditor : public xmlGuiEditor,
   std::atomic<unsigned> historyEpoch{0};
   int heldModifiers = 0;  // modifier keys down, from their own key events
 };
+
+// The factory that every format's wiring hands its effect: the pattern editor of effect.
+EffectEditor* buildPatternEditor(VstXSynth& effect);

@@ -65,6 +65,10 @@ bool VstXSynth::setLinkRequest(int pattern, int target) {
   return engine.setLinkRequest(pattern, target);
 }
 
+bool VstXSynth::replaceLinkRequest(int pattern, int link) {
+  return engine.replaceLinkRequest(pattern, link);
+}
+
 void VstXSynth::fetchMeters(float* out) {
   std::lock_guard<std::mutex> guard(lock);
   engine.takeMeters(out);

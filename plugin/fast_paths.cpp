@@ -46,10 +46,17 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
     const double toNext = (next - pos) * invInc;
     first = toNext >= 1.0 && toNext < frames ? static_cast<int>(toNext) + 1 : frames - 1;
     if (first > frames - 1) first = frames - 1;
-    if (!((first == 1 ||
-           gate::advancedBy(pos, inc, first - 1) < next - gate::kSurelyInsideTick) &&
-          gate::surelyStraightIndex(gate::advancedBy(pos, inc, first), split)))
-      first = 0;
+    const double before = first == 1 ? pos : gate::advancedBy(pos, inc, first - 1);
+    const double at = gate::advancedBy(pos, inc, first);
+    if (!((first == 1 || before < next - gate::kSurelyInsideTick) &&
+          gate::surelyStraightIndex(at, split))) {
+      // A position close to a whole tick (at 120 BPM and 48 kHz every third tick falls on a
+      // frame): the index itself at the guess and the frame before it decides, as the run search
+      // would (the index only grows along the run).
+      if (!(gate::laneIndex(swingMap, true, before) < split &&
+            gate::laneIndex(swingMap, true, at) >= split))
+        first = 0;
+    }
   }
   if (first == 0) {
     if (split != firstIndex + 1) return 0;

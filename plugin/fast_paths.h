@@ -75,8 +75,9 @@ inline bool sameLaneValues(const float* lane, int first, int last, float value) 
 // these. Computes what the sub-blocks one by one give and answers the frames done.
 TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
-                              Peaks& peaks, float value, int lastIndex, double endPos,
-                              double endSong, bool settled, const kernels::MovingLevels& moving) {
+                              Peaks& peaks, float value, int firstIndex, int lastIndex,
+                              double endPos, double endSong, bool settled,
+                              const kernels::MovingLevels& moving) {
   if (value != runValue) {  // a new value: a new run from where the envelope is
     runDistance = envelope - value;
     runValue = value;
@@ -85,8 +86,6 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   const float* const powers = envelopePowers;
   const float startDistance = runDistance;
   const int startFrames = runFrames;
-  const bool still = startDistance == 0 || powers[startFrames] == 0;
-  const float stillEnvelope = value + startDistance * powers[startFrames];
   float distance = startDistance;
   int runAfter = startFrames + frames;  // the run's frames at the end of what is taken
   int levelsAfter = levelRunFrames + frames;  // the same for the levels' run (levels moving)
@@ -95,6 +94,8 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   if (frames == subBlockCountdown && reach > 0 && !targets.swingPending.load(std::memory_order_acquire) &&
       !targets.changePending.load(std::memory_order_acquire)) {
     const double inc = timeline.inc;
+    const bool still = startDistance == 0 || powers[startFrames] == 0;
+    const float stillEnvelope = value + startDistance * powers[startFrames];
     for (;;) {
       const int left = frames + reach - total;
       const int piece = left < subBlockLength ? left : subBlockLength;
@@ -155,7 +156,8 @@ int GateEngine::steadyStretch(const Buffers& io, int frames, int reach, const Ti
   }
   runDistance = distance;
   runFrames = runAfter;
-  const float lastValue = gate::laneValue(shared::load(lane[lastIndex]));
+  const float lastValue =
+      lastIndex == firstIndex ? value : gate::laneValue(shared::load(lane[lastIndex]));
   endSteadyRun(endPos, endSong, lastValue, lastIndex);
   return total;
 }
@@ -172,7 +174,7 @@ TM1_ALWAYS_INLINE  // one call site, in the loop of every processing call
 int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                                Peaks& peaks) {
   bool settled;
-  kernels::MovingLevels moving{};
+  kernels::MovingLevels moving;  // set, and read, only when the levels are not settled
   if (frames < 1 || !steadyPreconditions(timeline, settled, moving)) return 0;
   const double inc = timeline.inc;
   const double pos = patternPos;
@@ -189,7 +191,7 @@ int GateEngine::steadySubBlock(const Buffers& io, int frames, int reach, const T
       frames > 1 ? gate::laneIndex(swingMap, straight, gate::advancedBy(pos, inc, frames - 1))
                  : first;
   if (last == first || sameLaneValues(lane, first + 1, last, value))
-    return steadyStretch(io, frames, reach, timeline, peaks, value, last, endPos, endSong,
+    return steadyStretch(io, frames, reach, timeline, peaks, value, first, last, endPos, endSong,
                          settled, moving);
   if (settled)
     return twoSteadyRuns(io, frames, timeline, peaks, first, value, last, endPos, endSong);

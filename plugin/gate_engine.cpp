@@ -60,8 +60,6 @@ void GateEngine::useBuffers(SubBlockBuffers& spare) {
   fillLevelPowers();
 }
 
-bool GateEngine::ready() const { return buffers.ok() && subBlockLength <= buffers.frames; }
-
 void GateEngine::reset(float sampleRate) {
   rate = sampleRate;
   targets.requestedPattern.store(0, kRelaxed);
@@ -102,9 +100,7 @@ void GateEngine::reset(float sampleRate) {
   incTempo = incTicks = incTicksInverse = 0;
   subBlockLength = subBlockCountdown = subBlockFramesFor(rate);
   for (float& meter : meters) meter = 0;
-  targets.linkRequested.store(false, kRelaxed);
-  targets.linkPattern.store(0, kRelaxed);
-  targets.linkTarget.store(0, kRelaxed);
+  targets.linkRequest.store(EngineTargets::kNoLinkRequest, kRelaxed);
   shownPattern.store(0, kRelaxed);
   shownPos.store(0, kRelaxed);
 }
@@ -112,7 +108,7 @@ void GateEngine::reset(float sampleRate) {
 void GateEngine::startStraight() {
   targets.swingPending.store(false, kRelaxed);
   setSwingMap(SwingMap{});
-  targets.linkRequested.store(false, kRelaxed);
+  targets.linkRequest.store(EngineTargets::kNoLinkRequest, kRelaxed);
 }
 
 // The table depends on the coefficient alone; a host that sets the same rate again (most do,
@@ -214,15 +210,28 @@ void GateEngine::resume(const ProgramRecord* program) {
 
 // ---- Editor hand-overs ----
 
-// One slot: refused while the previous request waits for the audio thread. The values are
-// written before the flag, which the audio thread clears after using them.
+// One slot: refused while the previous request waits for the audio thread, which stores the
+// byte and only then empties the slot (release). A replacement swaps the waiting word for one
+// of the same pattern; when the audio thread has taken the request meanwhile, the swap fails
+// and the slot, seen empty (acquire), says that its store is done.
 bool GateEngine::setLinkRequest(int pattern, int target) {
-  if (targets.linkRequested.load(std::memory_order_acquire)) return false;
   if (pattern < 0 || pattern >= kNumPatterns || target < 0 || target >= kNumPatterns) return false;
-  targets.linkPattern.store(pattern, kRelaxed);
-  targets.linkTarget.store(target, kRelaxed);
-  targets.linkRequested.store(true, std::memory_order_release);
-  return true;
+  int expected = EngineTargets::kNoLinkRequest;
+  return targets.linkRequest.compare_exchange_strong(expected, pattern * 256 + target + 1,
+                                                     std::memory_order_acq_rel,
+                                                     std::memory_order_acquire);
+}
+
+bool GateEngine::replaceLinkRequest(int pattern, int link) {
+  if (pattern < 0 || pattern >= kNumPatterns || link < 0 || link > kNumPatterns) return false;
+  int waiting = targets.linkRequest.load(std::memory_order_acquire);
+  while (waiting != EngineTargets::kNoLinkRequest && waiting / 256 == pattern) {
+    if (targets.linkRequest.compare_exchange_weak(waiting, pattern * 256 + link,
+                                                  std::memory_order_acq_rel,
+                                                  std::memory_order_acquire))
+      return true;
+  }
+  return false;
 }
 
 void GateEngine::takeMeters(float* out) {

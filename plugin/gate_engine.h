@@ -82,10 +82,11 @@ struct EngineTargets {
   std::atomic<bool> swingPending{false};
   std::atomic<float> dryTarget{0};
   std::atomic<float> wetTarget{0};
-  // The editor's one-slot request to set a pattern's next pattern.
-  std::atomic<bool> linkRequested{false};
-  std::atomic<int> linkPattern{0};
-  std::atomic<int> linkTarget{0};
+  // The editor's one-slot request to set a pattern's next-pattern byte: the pattern times 256
+  // plus the byte in one word (kNoLinkRequest: none), so that the editor can replace a request
+  // still waiting in one step that the audio thread either sees whole or not at all.
+  static constexpr int kNoLinkRequest = -1;
+  std::atomic<int> linkRequest{kNoLinkRequest};
 };
 
 // The host's time information for one call, as the engine uses it.
@@ -135,7 +136,8 @@ class GateEngine {
   GateEngine(const GateEngine&) = delete;
   GateEngine& operator=(const GateEngine&) = delete;
 
-  bool ready() const;
+  // (buffers.frames is above 0 exactly when the buffers are allocated: forFrames sets it only then.)
+  bool ready() const { return buffers.frames > 0 && subBlockLength <= buffers.frames; }
 
   // ---- Written by the parameter side without the lock ----
   EngineTargets targets;
@@ -167,7 +169,12 @@ class GateEngine {
   void process(float** inputs, float** outputs, int frames, const HostTime& time);
 
   // ---- Any thread ----
+  // Asks the audio thread to make target the next pattern of pattern (its nextLink target + 1)
+  // at its next call; refused while an earlier request waits.
   bool setLinkRequest(int pattern, int target);
+  // When a request for pattern still waits, it sets nextLink to link instead (0..16) and true;
+  // false when none for pattern waits, and then every request taken before has been stored.
+  bool replaceLinkRequest(int pattern, int link);
   // The playing pattern and position that the editor reads; each processing call publishes
   // them at its end (an editor driven without audio, as in its tests, may publish its own).
   void publishPlayState(int pattern, double pos) {
@@ -202,6 +209,15 @@ class GateEngine {
     double cycleStart;
     double cycleEnd;
   };
+  // How the last call's buffers lay in memory: separate (or outputs exactly the inputs), or
+  // sharing memory otherwise (inPlace: an output overlaps an input).
+  struct BufferLayout {
+    const float* in[2] = {nullptr, nullptr};
+    const float* out[2] = {nullptr, nullptr};
+    int frames = -1;
+    bool separate = false;
+    bool inPlace = false;
+  };
   // The largest input and output magnitudes of the call so far.
   struct Peaks {
     float input = 0;
@@ -232,8 +248,8 @@ class GateEngine {
   int steadySubBlock(const Buffers& io, int frames, int reach, const Timeline& timeline,
                      Peaks& peaks);
   int steadyStretch(const Buffers& io, int frames, int reach, const Timeline& timeline,
-                    Peaks& peaks, float value, int lastIndex, double endPos, double endSong,
-                    bool settled, const kernels::MovingLevels& moving);
+                    Peaks& peaks, float value, int firstIndex, int lastIndex, double endPos,
+                    double endSong, bool settled, const kernels::MovingLevels& moving);
   template <bool kSeparate>
   void runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                     const Timeline& timeline);
@@ -336,6 +352,7 @@ class GateEngine {
   double incTicksInverse = 0;  // frames per tick, 1 / incTicks
   int subBlockLength = 0;
   int subBlockCountdown = 0;
+  BufferLayout lastLayout;
   float* workBuffer = nullptr;  // one sub-block of input frames: bufferFrames() left, then right
   float meters[kMeterCount] = {};
   // playingPattern and patternPos for the editor, published at the end of each processing call.

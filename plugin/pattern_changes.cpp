@@ -7,6 +7,7 @@
 #include "plugin/gate_engine.h"
 #include "plugin/gate_envelope.h"
 #include "plugin/parameter_values.h"
+#include "plugin/pattern_resolution.h"
 #include "plugin/shared_value.h"
 
 namespace {
@@ -34,22 +35,6 @@ void GateEngine::playRequestedFrom(double anchor) {
 void GateEngine::switchToRequested(double anchor) {
   targets.changePending.exchange(false, std::memory_order_acq_rel);
   playRequestedFrom(anchor);
-}
-
-// Sets the playing member of the chain and the position in it from the song position.
-void GateEngine::resolvePlayingPattern() {
-  const int start = gate::clampPattern(chainStart);
-  const PatternRecord& pattern = currentPatterns[start];
-  if (gate::nextPattern(pattern) >= 0) {
-    resolveChainedPattern();
-    return;
-  }
-  // A pattern without a link repeats alone: the position is the remainder of one length, found
-  // from the count of passes of the last call (the same value resolveChain gives).
-  if (start != playingPattern) cachedLaneIndex = -1;
-  playingPattern = start;
-  playingLength = gate::patternLength(pattern);
-  patternPos = gate::wrapModFromLength(songTicks - patternAnchor, playingLength, passCount);
 }
 
 void GateEngine::resolveChainedPattern() {

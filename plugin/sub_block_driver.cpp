@@ -13,6 +13,7 @@
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/parameter_values.h"
+#include "plugin/pattern_resolution.h"
 #include "plugin/shared_value.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool overlaps(const float* a, const float* b, int count) {
 // meters. Compiled once for separate buffers and once for buffers that share memory, so that
 // neither pays for the other's tests frame by frame.
 template <bool kSeparate>
+TM1_ALWAYS_INLINE  // two call sites, in the processing call below
 void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool inPlace,
                               const Timeline& timeline) {
   Peaks peaks;
@@ -93,12 +95,14 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
       done = n;
     }
 
-    // The countdown over the frames done, sub-block by sub-block.
-    for (int left = done; left > 0;) {
-      const int take = left < subBlockCountdown ? left : subBlockCountdown;
-      subBlockCountdown -= take;
-      if (subBlockCountdown <= 0) subBlockCountdown = subBlockLength;
-      left -= take;
+    // The countdown over the frames done, sub-block by sub-block (most often inside this one).
+    if (done < subBlockCountdown) {
+      subBlockCountdown -= done;
+    } else {
+      // The frames past this sub-block's end: whole sub-blocks, then part of the next one.
+      int past = done - subBlockCountdown;
+      while (past >= subBlockLength) past -= subBlockLength;
+      subBlockCountdown = subBlockLength - past;
     }
     pos += done;
     remaining -= done;
@@ -116,7 +120,35 @@ void GateEngine::runSubBlocks(float** inputs, float** outputs, int frames, bool 
 void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
                          const HostTime& time) {
   if (!ready() || !currentPatterns || !currentProgram) return;
-  if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
+  if (!inputs || !outputs) return;
+  // Outputs that are exactly the inputs (in-place processing) go through the same kernels as
+  // separate buffers: each reads its inputs before it stores to the same index. Outputs that
+  // share memory with the inputs in any other way get the input through the work buffer, so
+  // that no output sample is written before the inputs it needs are read. Hosts hand the same
+  // buffers call after call: the layout (and that no buffer is missing) is worked out again
+  // only when the buffers or the frame count differ from the last call's.
+  const int frames = sampleFrames > 0 ? sampleFrames : 0;
+  BufferLayout& layout = lastLayout;
+  if (inputs[0] != layout.in[0] || inputs[1] != layout.in[1] || outputs[0] != layout.out[0] ||
+      outputs[1] != layout.out[1] || frames != layout.frames) {
+    if (!inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
+    const bool exactlyInPlace = outputs[0] == inputs[0] && outputs[1] == inputs[1] &&
+                                !overlaps(inputs[0], inputs[1], frames);
+    layout.inPlace = overlaps(outputs[0], inputs[0], frames) ||
+                     overlaps(outputs[0], inputs[1], frames) ||
+                     overlaps(outputs[1], inputs[0], frames) ||
+                     overlaps(outputs[1], inputs[1], frames);
+    // The peaks of the whole call are those of its sub-blocks together. With separate buffers
+    // the mix takes them as it goes; otherwise the input's is taken before any output is written
+    // and the output's from what the outputs hold at the end.
+    layout.separate =
+        exactlyInPlace || (!layout.inPlace && !overlaps(outputs[0], outputs[1], frames));
+    layout.in[0] = inputs[0];
+    layout.in[1] = inputs[1];
+    layout.out[0] = outputs[0];
+    layout.out[1] = outputs[1];
+    layout.frames = frames;
+  }
   // A tempo or position that is not a usable number is treated like no time information.
   const double tempo = time.tempo;
   const double ppq = time.ppqPos;
@@ -152,12 +184,19 @@ void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
   }
 
   // The editor's link request: the chain restarts from the playing pattern where it is now.
-  if (targets.linkRequested.load(std::memory_order_acquire)) {
+  // The byte is stored before the slot empties; a request the editor replaced meanwhile is
+  // stored in its turn (the last one stored wins, as the editor meant).
+  int request = targets.linkRequest.load(std::memory_order_acquire);
+  if (request != EngineTargets::kNoLinkRequest) {
     patternAnchor = std::trunc(songTicks - patternPos);
     chainStart = playingPattern;
-    shared::store(currentPatterns[targets.linkPattern.load(kRelaxed)].nextLink,
-                  static_cast<uint8_t>(targets.linkTarget.load(kRelaxed) + 1));
-    targets.linkRequested.store(false, std::memory_order_release);
+    do {
+      const int pattern = request / 256, link = request % 256;
+      if (pattern >= 0 && pattern < kNumPatterns && link <= kNumPatterns)
+        shared::store(currentPatterns[pattern].nextLink, static_cast<uint8_t>(link));
+    } while (!targets.linkRequest.compare_exchange_weak(request, EngineTargets::kNoLinkRequest,
+                                                        std::memory_order_acq_rel,
+                                                        std::memory_order_acquire));
   }
 
   resolvePlayingPattern();
@@ -166,25 +205,9 @@ void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
   if (subBlockCountdown < 1 || subBlockCountdown > subBlockLength)
     subBlockCountdown = subBlockLength;
 
-  // Outputs that are exactly the inputs (in-place processing) go through the same kernels as
-  // separate buffers: each reads its inputs before it stores to the same index. Outputs that
-  // share memory with the inputs in any other way get the input through the work buffer, so
-  // that no output sample is written before the inputs it needs are read.
-  const int frames = sampleFrames > 0 ? sampleFrames : 0;
-  const bool exactlyInPlace = outputs[0] == inputs[0] && outputs[1] == inputs[1] &&
-                              !overlaps(inputs[0], inputs[1], frames);
-  const bool inPlace = overlaps(outputs[0], inputs[0], frames) ||
-                       overlaps(outputs[0], inputs[1], frames) ||
-                       overlaps(outputs[1], inputs[0], frames) ||
-                       overlaps(outputs[1], inputs[1], frames);
-  // The peaks of the whole call are those of its sub-blocks together. With separate buffers
-  // the mix takes them as it goes; otherwise the input's is taken before any output is written
-  // and the output's from what the outputs hold at the end.
-  const bool separate =
-      exactlyInPlace || (!inPlace && !overlaps(outputs[0], outputs[1], frames));
-  if (separate)
+  if (layout.separate)
     runSubBlocks<true>(inputs, outputs, frames, false, timeline);
   else
-    runSubBlocks<false>(inputs, outputs, frames, inPlace, timeline);
+    runSubBlocks<false>(inputs, outputs, frames, layout.inPlace, timeline);
   publishPlayState(playingPattern, patternPos);
 }

@@ -70,6 +70,9 @@ class VstXSynth final : public AudioEffectX {
   // ---- Editor side of the engine (audio_processing.cpp) ----
   // One-slot request to set pattern's next pattern; false while an earlier one is pending.
   bool setLinkRequest(int pattern, int target);
+  // The pending request for pattern, if any, sets nextLink to link instead (true); false when
+  // none for pattern is pending (see GateEngine::replaceLinkRequest).
+  bool replaceLinkRequest(int pattern, int link);
   // Copies the kMeterCount meters into out and zeroes them, under the lock.
   void fetchMeters(float* out);
 

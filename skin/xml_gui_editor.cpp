@@ -1,5 +1,6 @@
 #include "skin/xml_gui_editor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,15 +75,9 @@ bool xmlGuiEditor::open(void* ptr) {
   // What other threads noted while the editor was closed is read afresh by the build.
   foreignChanges = 0;
   const double lockBefore = lockSwitch;
+  sizeRefused = false;
   bool ok = loadSkin(ptr, false);
-  if (keptSkin[0]) {
-    // The host kept its window's size: the skin the window was made for is built instead, as if
-    // the first build had not been (its let elements undone).
-    clearBuildLists();
-    lockSwitch = lockBefore;
-    ok = loadSkin(ptr, false);
-    keptSkin[0] = '\0';
-  }
+  if (sizeRefused) ok = buildWindowSizedSkin(ptr, lockBefore);
   redrawRead = 0;
   redrawWrite = 0;
   // What construction, an earlier closed time or this build reported.
@@ -104,17 +99,18 @@ void xmlGuiEditor::clearBuildLists() {
 // The window and the skin, decided where a build makes its frame (the skin's background): the
 // host's window has the size of the last rectangle reported. When the skin being built has another
 // size, the host is asked to resize its window (when it says it can) and the new rectangle is
-// reported from then on; when it cannot, this build is abandoned and open builds the skin the
-// window was made for, and the user is told (once per chosen skin) that the choice takes effect
-// when the plug-in is loaded again. So the frame and the window always have one size.
+// reported from then on; when it cannot, this build is abandoned and open builds a skin of the
+// window's size instead (buildWindowSizedSkin). So the frame and the window always have one size.
 bool xmlGuiEditor::fitWindowToSkin(int width, int height) {
   const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
-  // The second build of an open, and a skin without a size, take the window as it is.
-  if (keptSkin[0] || width <= 0 || height <= 0) return true;
+  // A skin without a size takes the window as it is.
+  if (width <= 0 || height <= 0) return true;
   if (width == windowWidth && height == windowHeight) {
-    std::memcpy(windowSkin, loadedSkin, kMaxPath);
+    if (!keptSkin[0]) std::memcpy(windowSkin, loadedSkin, kMaxPath);
     return true;
   }
+  // A skin tried for the window that has another size: the next one is tried.
+  if (keptSkin[0]) return false;
   AudioEffectX* host = dynamic_cast<AudioEffectX*>(effect);
   if (host && host->canHostDo("sizeWindow") && host->sizeWindow(width, height)) {
     rect.top = 0;
@@ -124,20 +120,65 @@ bool xmlGuiEditor::fitWindowToSkin(int width, int height) {
     std::memcpy(windowSkin, loadedSkin, kMaxPath);
     return true;
   }
-  std::memcpy(keptSkin, windowSkin, kMaxPath);
-  if (std::strcmp(keptSkin, loadedSkin) == 0) {
-    // The window's own skin changed its size on disk: nothing else to build.
-    keptSkin[0] = '\0';
-    return true;
+  sizeRefused = true;
+  return false;
+}
+
+// The host kept its window's size for a skin of another size (the chosen one): the skin the window
+// was made for is built instead, as if the first build had not been (its let elements undone).
+// When that skin is gone (or has another size now), the first other skin on offer that has the
+// window's size is built; when none has, a plain frame of the window's size holds the message
+// alone. The user is told what was built and that the chosen skin needs the plug-in loaded again.
+bool xmlGuiEditor::buildWindowSizedSkin(void* parentWindow, double lockBefore) {
+  std::string chosen(loadedSkin);
+  std::vector<std::string> tried = {chosen};
+  std::vector<std::string> candidates = {windowSkin};
+  for (const SkinName& name : skinNames) candidates.push_back(name.name);
+  bool ok = false;
+  for (const std::string& candidate : candidates) {
+    if (std::find(tried.begin(), tried.end(), candidate) != tried.end()) continue;
+    tried.push_back(candidate);
+    std::snprintf(keptSkin, kMaxPath, "%s", candidate.c_str());
+    clearBuildLists();
+    lockSwitch = lockBefore;
+    ok = loadSkin(parentWindow, false);
+    // A skin that is gone reads as the default one.
+    if (std::find(tried.begin(), tried.end(), loadedSkin) == tried.end())
+      tried.push_back(loadedSkin);
+    if (frame) break;
   }
-  if (std::strcmp(refusedSkin, loadedSkin) != 0) {
-    std::memcpy(refusedSkin, loadedSkin, kMaxPath);
+  keptSkin[0] = '\0';
+  const bool ownSkin = frame && std::strcmp(loadedSkin, windowSkin) == 0;
+  if (!frame) {
+    // Nothing of the window's size: an empty frame of that size, for the message.
+    clearBuildLists();
+    lockSwitch = lockBefore;
+    frame = new CFrame(CRect(0, 0, (rect.right - rect.left) / scale, (rect.bottom - rect.top) / scale),
+                       parentWindow, this, scale);
     showMessage("Skin size",
                 "The chosen skin has another size than this window,\nand the host cannot "
-                "resize it. This window keeps its skin;\nthe chosen skin is used once the "
-                "plug-in is loaded again.");
+                "resize it, and no skin of this\nwindow's size is left. Please load the "
+                "plug-in\nagain to see the chosen skin.");
+    return true;
   }
-  return false;
+  if (!ownSkin) std::memcpy(windowSkin, loadedSkin, kMaxPath);
+  if (chosen != refusedSkin) {
+    std::snprintf(refusedSkin, kMaxPath, "%s", chosen.c_str());
+    if (ownSkin) {
+      showMessage("Skin size",
+                  "The chosen skin has another size than this window,\nand the host cannot "
+                  "resize it. This window keeps its skin;\nthe chosen skin is used once the "
+                  "plug-in is loaded again.");
+    } else {
+      const std::string text =
+          "The chosen skin has another size than this window,\nand the host cannot resize it. "
+          "The skin this window\nwas made for is gone, so it shows \"" +
+          std::string(loadedSkin) +
+          "\", of its size.\nThe chosen skin is used once the plug-in is loaded again.";
+      showMessage("Skin size", text.c_str());
+    }
+  }
+  return ok;
 }
 
 void xmlGuiEditor::close() {
@@ -220,7 +261,12 @@ CFrame* xmlGuiEditor::openFrame(const CRect& size, void* parentWindow) {
     // The scale read at this open; the second build of an open (the skin the window was made
     // for) goes in at the window's scale.
     const int wanted = keptSkin[0] ? scale : openScale;
-    if (!fitWindowToSkin(w * wanted, h * wanted)) return nullptr;
+    if (!fitWindowToSkin(w * wanted, h * wanted)) {
+      // Refused: at the window's scale this skin may still fit (a new scale alone was asked).
+      if (!sizeRefused || rect.right - rect.left != w * scale || rect.bottom - rect.top != h * scale)
+        return nullptr;
+      sizeRefused = false;
+    }
     const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
     if ((windowWidth != w * wanted || windowHeight != h * wanted) && windowWidth == w * scale &&
         windowHeight == h * scale) {

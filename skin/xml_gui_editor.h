@@ -159,6 +159,8 @@ class xmlGuiEditor : public AEffGUIEditor,
   // Where a full build makes its frame of width x height: whether the host's window has (or now
   // got) that size. False: the build stops and open builds the skin the window was made for.
   bool fitWindowToSkin(int width, int height);
+  // After a refused resize: a skin of the window's size built, or a plain frame with the message.
+  bool buildWindowSizedSkin(void* parentWindow, double lockBefore);
   // The next waiting message goes up when none is shown; a closed panel comes down.
   void showNextMessage();
   void takeDownMessage();
@@ -175,6 +177,7 @@ class xmlGuiEditor : public AEffGUIEditor,
   char keptSkin[kMaxPath] = {};
   // The chosen skin whose refused resize has been told to the user.
   char refusedSkin[kMaxPath] = {};
+  bool sizeRefused = false;  // the host kept its window's size at this open
 
  private:
   // The scale the window was made for (read at construction): the frame is built at it.

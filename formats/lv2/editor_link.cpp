@@ -5,12 +5,6 @@
 #include "host/vst/aeffguieditor.h"
 #include "plugin/vstxsynth.h"
 
-namespace {
-
-EffectEditor* buildPatternEditor(VstXSynth& effect) { return new myEditor(&effect); }
-
-}  // namespace
-
 // The DSP binary builds the effect without an editor; the first UI attaches the pattern editor,
 // which then stays with the effect (closed while no UI shows it).
 AEffEditor* openEditor(VstXSynth& effect, void* parent) {

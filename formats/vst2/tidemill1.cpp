@@ -10,8 +10,6 @@
 
 namespace {
 
-EffectEditor* buildPatternEditor(VstXSynth& effect) { return new myEditor(&effect); }
-
 // The messages raised while the effect is made (a damaged default bank), kept for its editor.
 class ConstructionMessages : public MessageWindow {
  public:

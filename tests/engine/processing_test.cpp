@@ -703,4 +703,21 @@ TEST(LinkRequest, OneSlotTakenByTheNextCall) {
   EXPECT_EQ(engineState(rig.fx()).playingPattern, 2);
 }
 
+// A waiting request takes another byte for its own pattern (an undo of the choice); for another
+// pattern, or once the audio thread has taken it, there is nothing to replace.
+TEST(LinkRequest, AWaitingRequestTakesAnotherByte) {
+  EngineRig rig(kRate);
+  rig.start();
+  EXPECT_FALSE(rig.fx().replaceLinkRequest(0, 0));  // nothing waits
+  ASSERT_TRUE(rig.fx().setLinkRequest(0, 4));
+  EXPECT_FALSE(rig.fx().replaceLinkRequest(1, 0));
+  EXPECT_FALSE(rig.fx().replaceLinkRequest(0, 17));
+  EXPECT_TRUE(rig.fx().replaceLinkRequest(0, 0));
+  rig.pattern(0).nextLink = 9;
+  rig.play(256, 256);
+  EXPECT_EQ(rig.pattern(0).nextLink, 0);  // the replaced byte, no link
+  EXPECT_FALSE(rig.fx().replaceLinkRequest(0, 3));
+  EXPECT_TRUE(rig.fx().setLinkRequest(0, 1));  // the slot is free again
+}
+
 }  // namespace

@@ -439,9 +439,13 @@ TEST(Threads, PatternRequestsDuringPlaybackAreNeverLost) {
       host.time.ppqPos += 64 * 2.0 / 400;  // 120 BPM: two quarters a second
     }
   });
+  // At least the stress time, and on a loaded machine (two cores shared with other tests) on
+  // until enough round trips have been made, within a bound.
   const auto deadline = Clock::now() + std::chrono::duration<double>(tm1test::stressSeconds(1.0));
+  const auto bound = Clock::now() + std::chrono::seconds(30);
   int requests = 0, lost = 0;
-  for (int k = 1; Clock::now() < deadline; k = 1 + k % 15, ++requests) {
+  for (int k = 1; Clock::now() < deadline || (requests <= 100 && Clock::now() < bound);
+       k = 1 + k % 15, ++requests) {
     effect->setParameter(kPattern, k * 0.06666667f);
     const auto wait = Clock::now() + std::chrono::milliseconds(500);
     while (effect->getPlayingPattern() != k && Clock::now() < wait) std::this_thread::yield();

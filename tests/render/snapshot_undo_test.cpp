@@ -30,13 +30,14 @@ class SnapshotUndo : public SnapshotTest {
  protected:
   // The editor with the input, then the bank and one bar of DC rendered on the instance.
   // Returns the name the bank and audio were written under.
-  std::string edit(const std::string& name, std::vector<std::string> input) {
+  std::string edit(const std::string& name, std::vector<std::string> input,
+                   const std::string& bars = "1") {
     std::vector<std::string> args = {"--plugin", kEffectPlugin, "--snapshot", path(name + ".png"),
                                      "--idle", "3"};
     args.insert(args.end(), input.begin(), input.end());
     for (const std::string& more : {std::string("--save-bank"), path(name + ".fxb"),
                                     std::string("--signal"), std::string("dc"),
-                                    std::string("--bars"), std::string("1"),
+                                    std::string("--bars"), bars,
                                     std::string("--out"), path(name + ".wav")})
       args.push_back(more);
     RunResult r = run(args, {"XDG_DATA_DIRS=" + path("nodata"), "XDG_CONFIG_HOME=" + path("config")});
@@ -102,6 +103,51 @@ TEST_F(SnapshotUndo, AStrokeAndARandomOperationUndoneAndRedoneBitForBit) {
     }
   EXPECT_GT(differ, 200);
   EXPECT_EQ(differUndone, 0);
+}
+
+// An undo or redo of a pattern other than the one shown shows that pattern, chosen as the
+// pattern letters choose it (the effect's pattern parameter; following ends): the stroke drawn
+// into A is undone while B is shown, and the bank is the one before the stroke, A selected.
+TEST_F(SnapshotUndo, AnUndoShowsThePatternItChanged) {
+  timeLimit = std::chrono::seconds(90);
+  const char kPatternB[] = "124,76";
+  const std::string base = edit("base", {});
+  const std::string stroke = edit("stroke", {"--drag", kStroke});
+  const std::string undone =
+      edit("undone-on-b", {"--drag", kStroke, "--click", kPatternB, "--key", "ctrl+z"});
+  const std::string redone = edit("redone-on-b", {"--drag", kStroke, "--key", "ctrl+z", "--click",
+                                                  kPatternB, "--key", "ctrl+shift+z"});
+  const std::string onB = edit("on-b", {"--drag", kStroke, "--click", kPatternB});
+  ASSERT_FALSE(bank(base).empty());
+  EXPECT_TRUE(bank(onB) != bank(stroke));  // B selected
+  EXPECT_TRUE(bank(undone) == bank(base));
+  EXPECT_TRUE(bank(redone) == bank(stroke));
+  // The editor shows A again, with FOLLOW off (as after a click on a letter).
+  const Picture plain = readPng(path("base.png")), back = readPng(path("undone-on-b.png")),
+                chosen = readPng(path("on-b.png"));
+  ASSERT_EQ(back.width, 880);
+  EXPECT_EQ(differingPixels(plain, back, 88, 66, 472, 86), 0);
+  EXPECT_EQ(differingPixels(chosen, back, 486, 104, 588, 122), 0);
+  EXPECT_GT(differingPixels(plain, back, 486, 104, 588, 122), 20);
+}
+
+// A next pattern chosen while no audio runs waits in the link request until the render; undone
+// before that, the request plays the restored next pattern (the chain as it was), and redone
+// the chosen one: "Chain A-B-C-B" with D (empty) chosen after A.
+TEST_F(SnapshotUndo, ANextPatternUndoneWhileItsRequestWaits) {
+  timeLimit = std::chrono::seconds(90);
+  const char kNextD[] = "172,114";
+  const std::string base = edit("chain", {"--program", "9"}, "3");
+  const std::string chosen = edit("chain-d", {"--program", "9", "--click", kNextD}, "3");
+  const std::string undone =
+      edit("chain-undone", {"--program", "9", "--click", kNextD, "--key", "ctrl+z"}, "3");
+  // Undone, redone, and a redo with nothing left: the README's list of keys.
+  const std::string redone = edit("chain-redone", {"--program", "9", "--click", kNextD, "--key",
+                                                   "ctrl+z,ctrl+shift+z,ctrl+y"}, "3");
+  ASSERT_FALSE(audio(base).empty());
+  EXPECT_TRUE(audio(chosen) != audio(base));
+  EXPECT_TRUE(audio(undone) == audio(base));
+  EXPECT_TRUE(audio(redone) == audio(chosen));
 }
 
 TEST_F(SnapshotUndo, KeyOptionsAreChecked) {

@@ -100,3 +100,76 @@ TEST(EffectEditor, TheScaleAtConstructionAndAtEveryOpen) {
   e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
   hostResizes() = false;
 }
+
+// The host cannot resize, and the skin the window was made for is gone: another skin of the
+// window's size is built instead (and kept for the next opens), the user told which; with none of
+// that size left, a plain frame of the window's size holds the message to load the plug-in again.
+// Never a frame of another size than the window.
+TEST(EffectEditor, TheWindowsSkinGoneAndTheHostCannotResize) {
+  SkinRig r;
+  ScopedEnv noGdkScale("GDK_SCALE", "");
+  namespace fs = std::filesystem;
+  const std::string background = bmpBytes(400, 200, [](long, long) { return rgb(9, 9, 9); });
+  r.writeBmp("bg.bmp", 300, 120, rgb(5, 5, 5));
+  r.writeSkin("<background filename=\"bg.bmp\"/>");
+  for (const char* name : {"wide", "wide2"}) {
+    r.writeSkinFile(name, "bg.bmp", background);
+    r.writeSkinFile(name, "skin.xml",
+                    "<GUI><background filename=\"bg.bmp\"/>"
+                    "<knob x=\"10\" y=\"10\" w=\"20\" h=\"20\" id=\"1\"/></GUI>");
+  }
+  r.rememberSkin("wide");
+  hostResizes() = false;
+  std::unique_ptr<VstXSynth> effect(newTidemill1(&recordingHost));
+  AEffect* e = effect->getAeffect();
+  auto size = [&] {
+    ERect* rect = nullptr;
+    e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0);
+    return rect ? std::pair<int, int>(rect->right - rect->left, rect->bottom - rect->top)
+                : std::pair<int, int>(0, 0);
+  };
+  auto frameSize = [&] {
+    CFrame* frame = dynamic_cast<xmlGuiEditor*>(effect->getEditor())->getFrame();
+    return frame ? std::pair<int, int>(frame->getWidth(), frame->getHeight())
+                 : std::pair<int, int>(0, 0);
+  };
+  auto views = [&] { return dynamic_cast<xmlGuiEditor*>(effect->getEditor())->getFrame()->getNbViews(); };
+  auto told = [&](const std::string& words) {
+    long n = 0;
+    for (const std::string& m : messageTexts())
+      n += m.rfind("Skin size:", 0) == 0 && m.find(words) != std::string::npos;
+    return n;
+  };
+  const std::pair<int, int> window(400, 200);
+  ASSERT_EQ(size(), window);
+
+  // The default skin chosen, the window's skin deleted: wide2 has the window's size.
+  r.rememberSkin("skin");
+  fs::remove_all(fs::path(r.skins) / "wide");
+  messages().clear();
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(frameSize(), window);
+  EXPECT_EQ(size(), window);
+  EXPECT_EQ(views(), 1);  // wide2's knob (the messages go to the test's sink, not a panel)
+  EXPECT_EQ(told("it shows \"wide2\""), 1) << testing::PrintToString(messageTexts());
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+  // Reopened: wide2 is the window's skin now; the choice was told already.
+  messages().clear();
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(frameSize(), window);
+  EXPECT_EQ(views(), 1);
+  EXPECT_TRUE(messages().empty()) << testing::PrintToString(messageTexts());
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+
+  // No skin of the window's size left: a plain frame of its size with the message, every open.
+  fs::remove_all(fs::path(r.skins) / "wide2");
+  for (int open = 0; open < 2; open++) {
+    messages().clear();
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 1);
+    EXPECT_EQ(frameSize(), window);
+    EXPECT_EQ(size(), window);
+    EXPECT_EQ(views(), 0);  // nothing but the message
+    EXPECT_EQ(told("load the plug-in"), 1) << testing::PrintToString(messageTexts());
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
+  }
+}

@@ -47,14 +47,17 @@ TEST(SkinDocument, BackgroundFixesTheRectangleAtConstructionOnly) {
   EXPECT_EQ(r.editor->getFrame()->getWidth(), 400);
   EXPECT_EQ(r.editor->getFrame()->getHeight(), 300);
 
-  // A skin changed on disk is built at the next open; the host keeps the first size.
+  // A skin changed on disk is read at the next open; the host keeps the first size, and no other
+  // skin has it: the frame keeps the window's size and says why the skin is not there.
   r.writeBmp("bg.bmp", 120, 80, rgb(1, 2, 3));
   r.editor->close();
   EXPECT_EQ(r.editor->getFrame(), nullptr);
   ASSERT_TRUE(r.editor->open(nullptr));
-  EXPECT_EQ(r.editor->getFrame()->getWidth(), 120);
+  EXPECT_EQ(r.editor->getFrame()->getWidth(), 400);
+  EXPECT_EQ(r.editor->getFrame()->getHeight(), 300);
   EXPECT_EQ(editorRect(r)->right, 400);
-  EXPECT_TRUE(messages().empty());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].caption, "Skin size");
 }
 
 TEST(SkinDocument, DocumentProblemsAreReportedAtConstructionAndAtOpen) {
