@@ -20,11 +20,28 @@ auto headerField(Record& pattern, int i) -> decltype(&pattern.stepKind) {
   }
 }
 
-// The values of one part of a pattern as 32-bit words, read through the shared loads.
+// The values of one part of a pattern as 32-bit words, read through the shared loads (for
+// lanes written out as copyLane does, so that the fuzz build's unchecked loops stay so).
 int partSize(int part) { return part == 0 ? kHeaderBytes : kLaneTicks; }
 uint32_t partValue(const PatternRecord& pattern, int part, int i) {
   if (part == 0) return headerByte(*headerField(pattern, i));
-  return bitsOf(laneValue(pattern, part - 1, i));
+  return bitsOf(shared::load(pattern.lanes[part - 1][i]));
+}
+
+// The first and last index at which part of was and now differ; false when none does. A loop
+// over one part of two fixed-size records (the fuzz build leaves it out of its checks and
+// comparison tracing, fuzz/common/*_ignore.txt).
+bool changedSpan(const PatternRecord& was, const PatternRecord& now, int part, int& first,
+                 int& last) {
+  const int n = partSize(part);
+  first = last = -1;
+  for (int i = 0; i < n; ++i) {
+    if (partValue(was, part, i) != partValue(now, part, i)) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  return first >= 0;
 }
 
 }  // namespace
@@ -52,15 +69,8 @@ bool EditHistory::commit(const PatternRecord* patterns, unsigned epoch) {
   Step step;
   for (int p = 0; p < kNumPatterns; ++p) {
     for (int part = 0; part <= kNumLanes; ++part) {
-      const int n = partSize(part);
-      int first = -1, last = -1;
-      for (int i = 0; i < n; ++i) {
-        if (partValue(picture[p], part, i) != partValue(patterns[p], part, i)) {
-          if (first < 0) first = i;
-          last = i;
-        }
-      }
-      if (first < 0) continue;
+      int first, last;
+      if (!changedSpan(picture[p], patterns[p], part, first, last)) continue;
       Change change;
       change.pattern = static_cast<uint8_t>(p);
       change.part = static_cast<uint8_t>(part);

@@ -25,12 +25,14 @@ inline void setLaneValue(PatternRecord& pattern, int lane, int column, float val
 inline uint8_t headerByte(const uint8_t& field) { return shared::load(field); }
 inline void setHeaderByte(uint8_t& field, uint8_t value) { shared::store(field, value); }
 
-// All 576 values of a lane into out, and back.
+// All 576 values of a lane into out, and back. The shared access is written out here rather
+// than through laneValue: the fuzz build leaves these fixed-size loops unchecked
+// (fuzz/common/sanitizer_ignore.txt), which a call to the checked laneValue per value undoes.
 inline void copyLane(const PatternRecord& pattern, int lane, float* out) {
-  for (int c = 0; c < kLaneTicks; ++c) out[c] = laneValue(pattern, lane, c);
+  for (int c = 0; c < kLaneTicks; ++c) out[c] = shared::load(pattern.lanes[lane][c]);
 }
 inline void storeLane(PatternRecord& pattern, int lane, const float* values) {
-  for (int c = 0; c < kLaneTicks; ++c) setLaneValue(pattern, lane, c, values[c]);
+  for (int c = 0; c < kLaneTicks; ++c) shared::store(pattern.lanes[lane][c], values[c]);
 }
 
 }  // namespace editor

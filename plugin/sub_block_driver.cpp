@@ -19,7 +19,6 @@
 namespace {
 
 constexpr double kJumpTicks = 0.95;
-constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr auto kAcquire = std::memory_order_acquire;
 
 // Whether [a, a + count) and [b, b + count) share a sample.

@@ -53,12 +53,17 @@ VstXSynth::VstXSynth(audioMasterCallback audioMaster, EditorFactory makeEditor)
 }
 
 void VstXSynth::renewEditor() {
+  removeEditor();
+  attachedEditor = makeEditor ? makeEditor(*this) : nullptr;
+}
+
+void VstXSynth::removeEditor() {
+  attachedEditor = nullptr;
   if (AEffEditor* old = getEditor()) {
     old->close();
     setEditor(nullptr);
     delete old;
   }
-  attachedEditor = makeEditor ? makeEditor(*this) : nullptr;
 }
 
 bool VstXSynth::attachEditor(EditorFactory factory) {

@@ -96,6 +96,9 @@ class VstXSynth final : public AudioEffectX {
   // size read from the skin again); the old one is closed and deleted. For a caller that wants a
   // new editor's state back (a fuzz target) while the host has no window open.
   void renewEditor();
+  // The editor closed and deleted, none in its place until renewEditor (a fuzz target frees
+  // each input's editor before the input ends).
+  void removeEditor();
   // For an effect built without an editor, one built by makeEditor now (a format whose editor
   // lives in another binary builds it when the host first shows it). It stays attached until
   // the effect goes, closed between showings, since processing may reach it at any time (a MIDI

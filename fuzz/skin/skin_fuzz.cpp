@@ -9,7 +9,7 @@
 //
 // One effect serves every input, reset to a new one's state before each; the editor is built
 // afresh for each input (it is small beside the effect, and its window size is only read at
-// construction).
+// construction) and deleted before the input ends.
 //
 // Input layout: the host's four bytes, then sections split at each "\n#bmp\n" (at most five):
 //   byte 0  bits 0-3: the program the host selects while the editor is open
@@ -229,7 +229,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [head, body, bodySize] = fuzzrig::splitInput(data, size);
   writeSkin(body, bodySize);
-  gCaptions.clear();
   gAutomations = 0;
 
   // A new effect's state, with the editor it builds.
@@ -282,5 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!isKnownCaption(caption)) std::fprintf(stderr, "unknown caption: %s\n", caption.c_str());
     FUZZ_CHECK(isKnownCaption(caption));
   }
+
+  // What the input built goes before it ends: libFuzzer runs an input again (a leak check)
+  // whenever it allocated more than it freed, which an editor kept for the next input causes.
+  gEffect->removeEditor();
+  gEditor = nullptr;
+  gCaptions.clear();
   return 0;
 }
