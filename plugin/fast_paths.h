@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/float_bits.h"
 #include "plugin/gate_engine.h"
 #include "plugin/gate_envelope.h"
 #include "plugin/mix_kernels.h"
@@ -47,13 +48,6 @@ inline void GateEngine::endSteadyRun(double endPos, double endSong, float value,
   songTicks = endSong;
   cachedLaneValue = value;
   cachedLaneIndex = index;
-}
-
-// The bits of a float, for comparisons that tell -0 from 0.
-inline uint32_t bitsOf(float x) {
-  uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
 }
 
 // Whether every lane index from first to last reads value (true when first > last). Along a

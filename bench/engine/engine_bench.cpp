@@ -12,12 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/ratio_reporter.h"
 #include "host/platform/message_box.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/vstxsynth.h"
@@ -202,45 +201,22 @@ void mixKernel(benchmark::State& state, bool moving, Kernels kernelForm = Kernel
   state.SetItemsProcessed(state.iterations() * block);
 }
 
-// Keeps every run's time per frame and prints the comparison after the usual console output.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints every case against the bare loop and against its SSE2 form after the usual output.
+class RatioReporter : public FramesPerSecondReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // With repetitions the medians stand for the case; otherwise the single run does.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0)) continue;
-      const auto items = run.counters.find("items_per_second");
-      if (items == run.counters.end()) continue;
-      std::string name = run.run_name.str();
-      if (median || !framesPerSecond.count(name) || !medians.count(name)) {
-        framesPerSecond[name] = items->second.value;
-        if (median) medians.insert(name);
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-40s %16s %14s %12s %10s\n", "case", "frames/s", "x realtime", "x baseline",
                 "x sse2");
     for (const auto& [name, fps] : framesPerSecond) {
       if (name.rfind("baseline", 0) == 0) continue;
-      const std::string block = name.substr(name.rfind('/') + 1);
-      const auto base = framesPerSecond.find("baseline/" + block);
-      const double ratio = base != framesPerSecond.end() ? base->second / fps : 0;
+      const double ratio = ratioTo("baseline", name, fps);
       // The time against the same case on the SSE2 kernels, where the run has it.
-      const std::string stem = name.substr(0, name.rfind('/'));
-      const auto sse2 = framesPerSecond.find(stem + "_sse2/" + block);
-      const double kernelRatio = sse2 != framesPerSecond.end() ? sse2->second / fps : 0;
+      const double kernelRatio = ratioTo(name.substr(0, name.rfind('/')) + "_sse2", name, fps);
       std::printf("%-40s %16.0f %14.0f %12.2f %10.2f\n", name.c_str(), fps, fps / kRate, ratio,
                   kernelRatio);
     }
   }
-
- private:
-  std::map<std::string, double> framesPerSecond;
-  std::set<std::string> medians;
 };
 
 }  // namespace

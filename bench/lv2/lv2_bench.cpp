@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
+#include "bench/common/ratio_reporter.h"
 #include "formats/lv2/lv2_effect.h"
 #include "formats/lv2/port_values.h"
 #include "host/platform/message_box.h"
@@ -213,35 +213,18 @@ void lv2(benchmark::State& state, bool positionEveryBlock) {
   state.SetItemsProcessed(state.iterations() * block);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints every LV2 case against the VST 2 call on the same blocks after the usual output.
+class RatioReporter : public FramesPerSecondReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0)) continue;
-      const auto items = run.counters.find("items_per_second");
-      if (items == run.counters.end()) continue;
-      std::string name = run.run_name.str();
-      if (median || !medianSeen[name]) framesPerSecond[name] = items->second.value;
-      if (median) medianSeen[name] = true;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-40s %16s %12s\n", "case", "frames/s", "x vst2");
     for (const auto& [name, fps] : framesPerSecond) {
       if (name.rfind("vst2", 0) == 0) continue;
-      const std::string block = name.substr(name.rfind('/') + 1);
-      const auto base = framesPerSecond.find("vst2/" + block);
-      const double ratio = base != framesPerSecond.end() ? base->second / fps : 0;
+      const double ratio = ratioTo("vst2", name, fps);
       std::printf("%-40s %16.0f %12.3f\n", name.c_str(), fps, ratio);
     }
   }
-
- private:
-  std::map<std::string, double> framesPerSecond;
-  std::map<std::string, bool> medianSeen;
 };
 
 }  // namespace

@@ -10,17 +10,12 @@
 #include <limits>
 #include <vector>
 
+#include "base/float_bits.h"
 #include "plugin/mix_kernels.h"
 
 namespace {
 
 using kernels::KernelPath;
-
-uint32_t bitsOf(float x) {
-  uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
 
 // Samples of noise with the values a kernel must pass through unchanged in kind.
 std::vector<float> awkwardSamples(int n, uint32_t seed) {
