@@ -1,7 +1,5 @@
 // The host's state chunk: the whole bank, or the current program, as the records' own bytes.
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -24,6 +22,11 @@ namespace {
 //   - a gate value (lane 0) outside 0..1 is pinned to that range: the editor draws nothing else,
 //     and a damaged record must not turn the gate into an amplifier of up to +120 dB.
 // Lanes 1 and 2 do not reach the audio; their finite values are kept as they are.
+uint8_t stepKindOf(uint8_t raw) { return raw > 1 ? uint8_t{0} : raw; }
+uint8_t stepCountOf(uint8_t raw) { return raw == 0 ? uint8_t{1} : raw; }
+uint8_t nextLinkOf(uint8_t raw) { return raw > kNumPatterns ? uint8_t{0} : raw; }
+float spareLaneValueOf(float raw) { return __builtin_isfinite(raw) ? raw : 0.0f; }
+
 void storeSanitizedProgram(ProgramRecord& live, const ProgramRecord& raw) {
   for (int i = 0; i < kNumParams; ++i)
     shared::store(live.values[i], params::sanitized(raw.values[i]));
@@ -32,17 +35,15 @@ void storeSanitizedProgram(ProgramRecord& live, const ProgramRecord& raw) {
   for (int p = 0; p < kNumPatterns; ++p) {
     const PatternRecord& from = raw.patterns[p];
     PatternRecord& to = live.patterns[p];
-    shared::store(to.stepKind, from.stepKind > 1 ? uint8_t{0} : from.stepKind);
-    shared::store(to.stepCount, from.stepCount == 0 ? uint8_t{1} : from.stepCount);
+    shared::store(to.stepKind, stepKindOf(from.stepKind));
+    shared::store(to.stepCount, stepCountOf(from.stepCount));
     shared::store(to.subdivisions, from.subdivisions);
-    shared::store(to.nextLink, from.nextLink > kNumPatterns ? uint8_t{0} : from.nextLink);
+    shared::store(to.nextLink, nextLinkOf(from.nextLink));
     for (int t = 0; t < kLaneTicks; ++t)
       shared::store(to.lanes[0][t], params::sanitized(from.lanes[0][t]));
     for (int lane = 1; lane < kNumLanes; ++lane)
-      for (int t = 0; t < kLaneTicks; ++t) {
-        const float value = from.lanes[lane][t];
-        shared::store(to.lanes[lane][t], __builtin_isfinite(value) ? value : 0.0f);
-      }
+      for (int t = 0; t < kLaneTicks; ++t)
+        shared::store(to.lanes[lane][t], spareLaneValueOf(from.lanes[lane][t]));
   }
 }
 
@@ -68,31 +69,30 @@ VstInt32 VstXSynth::getChunk(void** data, bool isPreset) {
   return kBankSize;
 }
 
-// Takes a bank or a program of exactly the record size; any other size changes nothing. Each
-// value is brought into shape before it goes into the live bank, so the audio side never reads
-// one as it came; a program chunk lands in the program that was current when the call began, as
-// a whole, even if another thread selects a program meanwhile.
-// The current program is then selected again so that the engine follows the new contents.
 void VstXSynth::sanitizeProgramsInPlace() {
   if (!programs) return;
-  // The same rules as storeSanitizedProgram. No other thread has the bank yet, so the accesses
-  // are plain ones, which the compiler takes several values at a time.
+  // The rules of storeSanitizedProgram. No other thread has the bank yet, so the accesses are
+  // plain ones, which the compiler takes several values at a time.
   for (int p = 0; p < kNumPrograms; ++p) {
     ProgramRecord& program = programs[p];
     for (float& value : program.values) value = params::sanitized(value);
     program.name[kProgramNameSize - 1] = '\0';
     for (PatternRecord& pattern : program.patterns) {
-      if (pattern.stepKind > 1) pattern.stepKind = 0;
-      if (pattern.stepCount == 0) pattern.stepCount = 1;
-      if (pattern.nextLink > kNumPatterns) pattern.nextLink = 0;
+      pattern.stepKind = stepKindOf(pattern.stepKind);
+      pattern.stepCount = stepCountOf(pattern.stepCount);
+      pattern.nextLink = nextLinkOf(pattern.nextLink);
       for (float& value : pattern.lanes[0]) value = params::sanitized(value);
       for (int lane = 1; lane < kNumLanes; ++lane)
-        for (float& value : pattern.lanes[lane])
-          value = std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0.0f;
+        for (float& value : pattern.lanes[lane]) value = spareLaneValueOf(value);
     }
   }
 }
 
+// Takes a bank or a program of exactly the record size; any other size changes nothing. Each
+// value is brought into shape before it goes into the live bank, so the audio side never reads
+// one as it came; a program chunk lands in the program that was current when the call began, as
+// a whole, even if another thread selects a program meanwhile.
+// The current program is then selected again so that the engine follows the new contents.
 VstInt32 VstXSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   if (!programs || !data) return 0;
   const int first = isPreset ? currentProgram.load(std::memory_order_relaxed) : 0;
