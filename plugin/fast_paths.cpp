@@ -77,11 +77,10 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
   }
   const float env1 = v1 + d1 * powers[k1 + first - 1];
   const float d2 = env1 - secondValue;
-  kernels::writeRun(envelopeBuffer, first, v1, d1, powers + k1);
-  kernels::writeRun(envelopeBuffer + first, second, secondValue, d2, powers);
-  kernels::applyEnvelopeGains(io.left, io.right, io.outLeft, io.outRight, frames, envelopeBuffer,
-                              kernels::dryPart(mix, dryGain), kernels::wetPart(mix, wetGain),
-                              peaks.input, peaks.output);
+  kernels::mixTwoRuns(io.left, io.right, io.outLeft, io.outRight, frames, first, v1, d1,
+                      powers + k1, secondValue, d2, powers, envelopeBuffer,
+                      kernels::dryPart(mix, dryGain), kernels::wetPart(mix, wetGain), peaks.input,
+                      peaks.output);
   envelope = secondValue + d2 * powers[second - 1];
   runValue = secondValue;
   runDistance = d2;
