@@ -18,7 +18,8 @@ kernels::MovingLevels GateEngine::followLevels(float mixTarget, float dryTarget,
 // last, read two values: firstValue up to some index and one other value from that index on.
 // Two runs, split where the index reaches the second value's first index: found without a search
 // in the common case (a straight map), by the run search when that index follows firstIndex; the
-// runs written into envelopeBuffer and mixed as mixSubBlock mixes it. Computes what
+// runs mixed as mixSubBlock mixes them after renderEnvelope wrote them (kernels::mixTwoRuns: the
+// four-frame form through envelopeBuffer, the eight-frame form in one pass). Computes what
 // renderEnvelope and mixSubBlock give for it; answers 0, with nothing changed, for any other
 // sub-block.
 #if defined(__GNUC__)

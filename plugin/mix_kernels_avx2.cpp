@@ -1,5 +1,5 @@
 // The mixing kernels on eight frames at a time (AVX2), for processors that have it; the kernel
-// layer (mix_kernels.h) calls them when kernels::avx2Chosen(). Each computes exactly what its
+// layer (mix_kernels.h) calls them when kernels::avx2For(frames). Each computes exactly what its
 // four-frame form computes, operation for operation on every frame: this file is built without
 // fused multiply-adds and without contracting a multiply and an add into one (-mno-fma
 // -ffp-contract=off), and the peaks are maxima, which do not depend on the order in which the
