@@ -18,7 +18,8 @@ kernels::MovingLevels GateEngine::followLevels(float mixTarget, float dryTarget,
 // last, read two values: firstValue up to some index and one other value from that index on.
 // Two runs, split where the index reaches the second value's first index: found without a search
 // in the common case (a straight map), by the run search when that index follows firstIndex; the
-// runs written into envelopeBuffer and mixed as mixSubBlock mixes it. Computes what
+// runs mixed as mixSubBlock mixes them after renderEnvelope wrote them (kernels::mixTwoRuns: the
+// four-frame form through envelopeBuffer, the eight-frame form in one pass). Computes what
 // renderEnvelope and mixSubBlock give for it; answers 0, with nothing changed, for any other
 // sub-block.
 #if defined(__GNUC__)
@@ -77,11 +78,10 @@ int GateEngine::twoSteadyRuns(const Buffers& io, int frames, const Timeline& tim
   }
   const float env1 = v1 + d1 * powers[k1 + first - 1];
   const float d2 = env1 - secondValue;
-  kernels::writeRun(envelopeBuffer, first, v1, d1, powers + k1);
-  kernels::writeRun(envelopeBuffer + first, second, secondValue, d2, powers);
-  kernels::applyEnvelopeGains(io.left, io.right, io.outLeft, io.outRight, frames, envelopeBuffer,
-                              kernels::dryPart(mix, dryGain), kernels::wetPart(mix, wetGain),
-                              peaks.input, peaks.output);
+  kernels::mixTwoRuns(io.left, io.right, io.outLeft, io.outRight, frames, first, v1, d1,
+                      powers + k1, secondValue, d2, powers, envelopeBuffer,
+                      kernels::dryPart(mix, dryGain), kernels::wetPart(mix, wetGain), peaks.input,
+                      peaks.output);
   envelope = secondValue + d2 * powers[second - 1];
   runValue = secondValue;
   runDistance = d2;

@@ -66,6 +66,10 @@ void applyEnvelopeGains(const float* left, const float* right, float* outLeft, f
 float mixMovingEnvelopeRun(const float* l0, const float* r0, float* ol0, float* or0, int run,
                            float value, float distance, const float* powers, float dryPart,
                            float wm, float& inPeak, float& outPeak);
+void mixTwoRuns(const float* left, const float* right, float* outLeft, float* outRight, int frames,
+                int first, float value1, float distance1, const float* powers1, float value2,
+                float distance2, const float* powers2, float dryPart, float wm, float& inputPeak,
+                float& outputPeak);
 void applyMovingLevels(const float* left, const float* right, float* outLeft, float* outRight,
                        int frames, const float* env, const float* powers, MovingLevels& levels,
                        float& inputPeak, float& outputPeak);
@@ -325,6 +329,29 @@ TM1_ALWAYS_INLINE void writeRun(float* out, int frames, float value, float dista
 #else
   for (; j < frames; ++j) out[j] = value + distance * powers[j];
 #endif
+}
+
+// Two smoother runs one after the other, mixed with the levels at their targets: frame j at
+// value1 + distance1 * powers1[j] for j below first, at value2 + distance2 * powers2[j - first]
+// from first on (0 < first < frames). What writeRun for each run into env (frames + 3 long)
+// followed by applyEnvelopeGains gives; the eight-frame form computes the frame that straddles
+// the runs' boundary in one pass, without the buffer.
+TM1_ALWAYS_INLINE void mixTwoRuns(const float* left, const float* right, float* outLeft,
+                                  float* outRight, int frames, int first, float value1,
+                                  float distance1, const float* powers1, float value2,
+                                  float distance2, const float* powers2, float* env,
+                                  float dryPart, float wm, float& inputPeak, float& outputPeak) {
+#if TM1_AVX2_KERNELS
+  if (avx2For(frames)) {
+    avx2::mixTwoRuns(left, right, outLeft, outRight, frames, first, value1, distance1, powers1,
+                     value2, distance2, powers2, dryPart, wm, inputPeak, outputPeak);
+    return;
+  }
+#endif
+  writeRun(env, first, value1, distance1, powers1);
+  writeRun(env + first, frames - first, value2, distance2, powers2);
+  applyEnvelopeGains(left, right, outLeft, outRight, frames, env, dryPart, wm, inputPeak,
+                     outputPeak);
 }
 
 // Both channels times a gain whose levels move toward their targets, in the smoother's closed

@@ -1,5 +1,5 @@
 // The mixing kernels on eight frames at a time (AVX2), for processors that have it; the kernel
-// layer (mix_kernels.h) calls them when kernels::avx2Chosen(). Each computes exactly what its
+// layer (mix_kernels.h) calls them when kernels::avx2For(frames). Each computes exactly what its
 // four-frame form computes, operation for operation on every frame: this file is built without
 // fused multiply-adds and without contracting a multiply and an add into one (-mno-fma
 // -ffp-contract=off), and the peaks are maxima, which do not depend on the order in which the
@@ -182,6 +182,55 @@ float mixMovingEnvelopeRun(const float* l0, const float* r0, float* ol0, float* 
           [&](int k) { return gainOf(dryPart, value + distance * powers[k], wm); }, inPeak,
           outPeak);
   return value + distance * powers[run - 1];
+}
+
+void mixTwoRuns(const float* left, const float* right, float* outLeft, float* outRight, int frames,
+                int first, float value1, float distance1, const float* powers1, float value2,
+                float distance2, const float* powers2, float dryPart, float wm, float& inputPeak,
+                float& outputPeak) {
+  int i = 0;
+  float inPeak = inputPeak, outPeak = outputPeak;
+  const __m256 vDry = _mm256_set1_ps(dryPart), vWm = _mm256_set1_ps(wm);
+  const __m256 v1 = _mm256_set1_ps(value1), d1 = _mm256_set1_ps(distance1);
+  const __m256 v2 = _mm256_set1_ps(value2), d2 = _mm256_set1_ps(distance2);
+  PeakLanes8 peaks;
+  for (; i + 8 <= first; i += 8) {
+    const __m256 e = _mm256_add_ps(v1, _mm256_mul_ps(d1, _mm256_loadu_ps(powers1 + i)));
+    peaks.mix(left, right, outLeft, outRight, i, gainOf(vDry, e, vWm));
+  }
+  if (i < first && i + 8 <= frames) {
+    // The eight frames across the boundary: the first run's s frames, then the second run's from
+    // its start. Its powers come from powers2[0..7], moved up by s lanes (nothing before the
+    // table is read); the first run's from a masked load that reads only its own frames.
+    const int s = first - i;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i firstRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(s), lane);
+    const __m256 p1 = _mm256_maskload_ps(powers1 + i, firstRun);
+    const __m256 p2 = _mm256_permutevar8x32_ps(_mm256_loadu_ps(powers2),
+                                               _mm256_sub_epi32(lane, _mm256_set1_epi32(s)));
+    const __m256 e1 = _mm256_add_ps(v1, _mm256_mul_ps(d1, p1));
+    const __m256 e2 = _mm256_add_ps(v2, _mm256_mul_ps(d2, p2));
+    const __m256 e = _mm256_blendv_ps(e2, e1, _mm256_castsi256_ps(firstRun));
+    peaks.mix(left, right, outLeft, outRight, i, gainOf(vDry, e, vWm));
+    i += 8;
+  }
+  if (i >= first) {
+    for (; i + 8 <= frames; i += 8) {
+      const __m256 e =
+          _mm256_add_ps(v2, _mm256_mul_ps(d2, _mm256_loadu_ps(powers2 + (i - first))));
+      peaks.mix(left, right, outLeft, outRight, i, gainOf(vDry, e, vWm));
+    }
+  }
+  peaks.raise(inPeak, outPeak);
+  mixTail(left, right, outLeft, outRight, i, frames,
+          [&](int k) {
+            const float e = k < first ? value1 + distance1 * powers1[k]
+                                      : value2 + distance2 * powers2[k - first];
+            return gainOf(dryPart, e, wm);
+          },
+          inPeak, outPeak);
+  inputPeak = inPeak;
+  outputPeak = outPeak;
 }
 
 namespace {

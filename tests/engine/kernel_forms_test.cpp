@@ -129,6 +129,30 @@ TEST(KernelForms, AvxGivesTheSseBitsForEveryKernelAndLength) {
   kernels::selectKernelPath(saved);
 }
 
+// The two-run mix at every split of every length: the frame that straddles the runs' boundary
+// falls on every lane of an eight-frame step, and in the tails.
+TEST(KernelForms, AvxGivesTheSseBitsForTwoRunsAtEverySplit) {
+  if (!kernels::avx2Available()) GTEST_SKIP() << "no AVX2 on this processor or in this build";
+  const KernelPath saved = kernels::kernelPath();
+  std::vector<float> powers(88), env(88);
+  for (size_t i = 0; i < powers.size(); ++i) powers[i] = std::pow(0.93f, static_cast<float>(i + 1));
+  for (int n = 2; n <= 70; ++n)
+    for (int first = 1; first < n; ++first)
+      for (bool inPlace : {false, true}) {
+        const auto twoRuns = [&](float* l, float* r, float* ol, float* orr, int frames, float& ip,
+                                 float& op) {
+          kernels::mixTwoRuns(l, r, ol, orr, frames, first, 0.9f, -0.7f, powers.data() + 5, 0.2f,
+                              0.65f, powers.data(), env.data(), 0.1f, 0.8f, ip, op);
+          return 0.f;
+        };
+        const Outcome sse = run(KernelPath::kSse2, n, inPlace, twoRuns);
+        const Outcome avx = run(KernelPath::kAvx2, n, inPlace, twoRuns);
+        EXPECT_EQ(sse.bits, avx.bits) << "split at " << first << " of " << n << " frames"
+                                      << (inPlace ? " in place" : "");
+      }
+  kernels::selectKernelPath(saved);
+}
+
 TEST(KernelForms, TheFallbackCanAlwaysBeChosen) {
   const KernelPath saved = kernels::kernelPath();
   EXPECT_TRUE(kernels::selectKernelPath(KernelPath::kSse2));
