@@ -91,8 +91,8 @@ struct EngineTargets {
 
 // The host's time information for one call, as the engine uses it.
 struct HostTime {
-  double tempo = 0;          // beats per minute, above 0
-  double ppqPos = 0;         // the song position in quarter notes
+  double tempo = 0;          // beats per minute, finite and above 0
+  double ppqPos = 0;         // the song position in quarter notes, finite
   bool hostRunning = false;  // the host plays or records
   bool cycleValid = false;   // cycleStartPos and cycleEndPos hold the host's loop
   double cycleStartPos = 0;  // quarter notes
@@ -165,7 +165,9 @@ class GateEngine {
   void queueEvents(const VstEvents* events);
   // Copies the meters into out (when given) and zeroes them.
   void takeMeters(float* out);
-  // One processing call: the gated stereo block into the outputs.
+  // One processing call: the gated stereo block into the outputs. The time is a usable one (a
+  // finite tempo above 0, a finite position): the effect checks it and, without one, passes the
+  // input through itself.
   void process(float** inputs, float** outputs, int frames, const HostTime& time);
 
   // ---- Any thread ----

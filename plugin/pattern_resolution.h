@@ -6,6 +6,7 @@
 
 #include "plugin/gate_engine.h"
 #include "plugin/gate_envelope.h"
+#include "plugin/mix_kernels.h"  // TM1_UNLIKELY
 
 // Sets the playing member of the chain and the position in it from the song position.
 inline void GateEngine::resolvePlayingPattern() {
@@ -19,7 +20,16 @@ inline void GateEngine::resolvePlayingPattern() {
   // from the count of passes of the last call (the same value resolveChain gives).
   if (start != playingPattern) cachedLaneIndex = -1;
   playingPattern = start;
-  playingLength = gate::patternLength(pattern);
-  patternPos = gate::wrapModFromLength(songTicks - patternAnchor, playingLength, passCount);
+  // The position is taken with the last call's length, which the pattern almost always still
+  // has, and again in the rare call where it changed: the remainder then no longer waits for the
+  // pattern record's bytes to be read and multiplied out, and the sub-block's lane reads that
+  // follow from it start that much earlier.
+  const int length = gate::patternLength(pattern);
+  const int lastLength = playingLength;
+  patternPos = gate::wrapModFromLength(songTicks - patternAnchor, lastLength, passCount);
+  if (TM1_UNLIKELY(length != lastLength)) {
+    playingLength = length;
+    patternPos = gate::wrapModFromLength(songTicks - patternAnchor, length, passCount);
+  }
 }
 

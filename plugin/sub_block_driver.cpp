@@ -148,10 +148,8 @@ void GateEngine::process(float** inputs, float** outputs, int sampleFrames,
     layout.out[1] = outputs[1];
     layout.frames = frames;
   }
-  // A tempo or position that is not a usable number is treated like no time information.
   const double tempo = time.tempo;
   const double ppq = time.ppqPos;
-  if (!(tempo > 0) || !std::isfinite(tempo) || !std::isfinite(ppq)) return;
 
   // Ticks per frame; the gate stands still when Transport is Stop and the host is stopped.
   if (tempo != incTempo || rate != incRate) {

@@ -72,6 +72,29 @@ TEST(GateTiming, EighthGateOpensAndClosesAtEachStep) {
   }
 }
 
+// A step count changed while the pattern plays (the editor's STEPS) moves the position into the
+// new length at the next call, whichever way the length goes.
+TEST(PatternLength, AStepCountChangedWhilePlayingTakesEffectAtTheNextCall) {
+  struct Case {
+    int before, after;  // step counts of eighths: 72 ticks each
+  };
+  for (const Case& c : {Case{8, 4}, Case{4, 8}, Case{8, 1}, Case{3, 7}}) {
+    EngineRig rig(kRate);
+    rig.pattern(0).stepCount = static_cast<uint8_t>(c.before);
+    rig.setLane(0, [](int t) { return t < 36 ? 1.0f : 0.0f; });
+    rig.wetOnly();
+    rig.start();
+    rig.play(60000, 256);  // 360 ticks into the song
+    rig.pattern(0).stepCount = static_cast<uint8_t>(c.after);
+    rig.play(256, 256);
+    const EngineSnapshot s = engineState(rig.fx());
+    const double length = 72.0 * c.after;
+    EXPECT_LT(s.patternPos, length) << c.before << " -> " << c.after;
+    EXPECT_NEAR(s.patternPos, std::fmod(s.songTicks - s.patternAnchor, length), 1e-6)
+        << c.before << " -> " << c.after;
+  }
+}
+
 TEST(GateTiming, MidiNoteAtABlockOffsetSwitchesAtThatFrame) {
   // Snap OFF: note 40 (pattern E) at offset 100 of the second block switches at that frame, and
   // E plays from its start (open for its first two ticks only).
