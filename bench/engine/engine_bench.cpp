@@ -16,65 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_host.h"
 #include "bench/common/ratio_reporter.h"
-#include "host/platform/message_box.h"
 #include "plugin/mix_kernels.h"
 #include "plugin/vstxsynth.h"
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace {
+
+using bench::HostFloatModes;
+using bench::HostModes;
+using bench::noise;
 
 constexpr double kRate = 48000;
 constexpr double kTempo = 120;
 
-VstTimeInfo hostTime;
-
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  if (opcode == 1) return 2400;                                    // audioMasterVersion
-  if (opcode == 7) return reinterpret_cast<VstIntPtr>(&hostTime);  // audioMasterGetTime
-  return 0;
-}
-
-std::vector<float> noise(int frames, unsigned seed) {
-  std::vector<float> v(frames);
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
-  }
-  return v;
-}
-
 enum class Pattern { kEighthGate, kTickDecay };
-enum class HostModes { kFlushToZero, kNoFlushToZero };
 // What the host does besides playing: nothing, Dry/Wet automated with a new value every call,
 // outputs that are the inputs (in-place buffers), or a tempo of 999 BPM.
 enum class Host { kSteady, kDryWetAutomated, kInPlace, kTempo999 };
-
-// The calling thread's float modes for the span of a case, as the host under test keeps them.
-class HostFloatModes {
- public:
-  explicit HostFloatModes(HostModes modes) {
-#if defined(__SSE__)
-    saved = _mm_getcsr();
-    constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
-    _mm_setcsr(modes == HostModes::kFlushToZero ? (saved | kFlushToZero | kDenormalsAreZero)
-                                                : (saved & ~(kFlushToZero | kDenormalsAreZero)));
-#endif
-  }
-  ~HostFloatModes() {
-#if defined(__SSE__)
-    _mm_setcsr(saved);
-#endif
-  }
-  HostFloatModes(const HostFloatModes&) = delete;
-  HostFloatModes& operator=(const HostFloatModes&) = delete;
-
- private:
-  unsigned saved = 0;
-};
 
 // The program's settings: those of the shipped default bank's first program (straight, fully
 // wet, DryLvl -6.02 dB, WetLvl 0 dB), or the same with SwingAmt at its lowest (10 %, the
@@ -102,9 +61,7 @@ void processing(benchmark::State& state, Pattern kind, HostModes modes, Host hos
   const int block = static_cast<int>(state.range(0));
   HostFloatModes hostModes(modes);
   KernelChoice kernelChoice(kernelForm);
-  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
-  setMessageSink([](const char*, const char*) {});  // no skin here: its messages are not wanted
-  std::unique_ptr<VstXSynth> fx = std::make_unique<VstXSynth>(hostCallback);
+  std::unique_ptr<VstXSynth> fx = bench::quietEffect();
   float* lane = fx->getCurrentPatterns()[0].lanes[0];
   for (int t = 0; t < kLaneTicks; ++t)
     lane[t] = kind == Pattern::kEighthGate ? ((t / 72) % 2 == 0 ? 1.0f : 0.0f)
@@ -113,10 +70,10 @@ void processing(benchmark::State& state, Pattern kind, HostModes modes, Host hos
   fx->setParameter(kSwingAmt, settings == Settings::kSwing10 ? 0.0f : 0.5f);
   fx->setParameter(kDryLvl, 0.25f);
   fx->setParameter(kWetLvl, 0.5f);
-  hostTime = VstTimeInfo{};
+  bench::benchTime = VstTimeInfo{};
   const double tempo = host == Host::kTempo999 ? 999.0 : kTempo;
-  hostTime.tempo = tempo;
-  hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+  bench::benchTime.tempo = tempo;
+  bench::benchTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
   fx->setSampleRate(static_cast<float>(kRate));
   fx->setBlockSize(block);
   fx->resume();
@@ -145,7 +102,7 @@ void processing(benchmark::State& state, Pattern kind, HostModes modes, Host hos
     // The host moves on by the block (and, rarely, back to the start of a long song).
     ppq += quartersPerBlock;
     if (ppq >= 4096.0) ppq = 0;
-    hostTime.ppqPos = ppq;
+    bench::benchTime.ppqPos = ppq;
   }
   state.SetItemsProcessed(state.iterations() * block);
 }

@@ -19,28 +19,19 @@
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
+#include "bench/common/bench_host.h"
 #include "bench/common/ratio_reporter.h"
 #include "formats/lv2/lv2_effect.h"
 #include "formats/lv2/port_values.h"
-#include "host/platform/message_box.h"
 #include "plugin/vstxsynth.h"
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
+using bench::HostFloatModes;
+using bench::noise;
+
 constexpr double kRate = 48000;
 constexpr double kTempo = 120;
-
-VstTimeInfo hostTime;
-
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  if (opcode == audioMasterVersion) return 2400;
-  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&hostTime);
-  return 0;
-}
 
 // URIDs in a plain list.
 std::vector<std::string> uris;
@@ -52,31 +43,6 @@ LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
 }
 LV2_URID_Map uridMap{nullptr, mapUri};
 
-std::vector<float> noise(int frames, unsigned seed) {
-  std::vector<float> v(frames);
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
-  }
-  return v;
-}
-
-// As an audio host runs: flush-to-zero and denormals-are-zero on.
-struct HostFloatModes {
-  HostFloatModes() {
-#if defined(__SSE__)
-    saved = _mm_getcsr();
-    _mm_setcsr(saved | 0x8040);
-#endif
-  }
-  ~HostFloatModes() {
-#if defined(__SSE__)
-    _mm_setcsr(saved);
-#endif
-  }
-  unsigned saved = 0;
-};
-
 // The shipped default program's settings on an eighth-note gate.
 void setUp(VstXSynth& fx) {
   float* lane = fx.getCurrentPatterns()[0].lanes[0];
@@ -87,20 +53,14 @@ void setUp(VstXSynth& fx) {
   fx.setParameter(kWetLvl, 0.5f);
 }
 
-void quiet() {
-  setenv("XDG_DATA_DIRS", "/nonexistent-tm1-bench-data", 1);  // no default bank
-  setMessageSink([](const char*, const char*) {});
-}
-
 void vst2(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   HostFloatModes modes;
-  quiet();
-  auto fx = std::make_unique<VstXSynth>(hostCallback);
+  auto fx = bench::quietEffect();
   setUp(*fx);
-  hostTime = VstTimeInfo{};
-  hostTime.tempo = kTempo;
-  hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+  bench::benchTime = VstTimeInfo{};
+  bench::benchTime.tempo = kTempo;
+  bench::benchTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
   fx->setSampleRate(static_cast<float>(kRate));
   fx->resume();
   std::vector<float> left = noise(block, 1), right = noise(block, 2), outLeft(block), outRight(block);
@@ -114,7 +74,7 @@ void vst2(benchmark::State& state) {
     benchmark::ClobberMemory();
     ppq += quartersPerBlock;
     if (ppq >= 4096.0) ppq = 0;
-    hostTime.ppqPos = ppq;
+    bench::benchTime.ppqPos = ppq;
   }
   state.SetItemsProcessed(state.iterations() * block);
 }
@@ -165,7 +125,7 @@ struct Sequence {
 void lv2(benchmark::State& state, bool positionEveryBlock) {
   const int block = static_cast<int>(state.range(0));
   HostFloatModes modes;
-  quiet();
+  bench::quiet();
   LV2_Feature mapFeature{LV2_URID__map, &uridMap};
   const LV2_Feature* features[] = {&mapFeature, nullptr};
   std::unique_ptr<Lv2Effect> instance(Lv2Effect::create(kRate, features));
